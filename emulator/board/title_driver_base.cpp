@@ -1,0 +1,3 @@
+#include "emulator/board/title_driver_base.h"
+
+titleDriverBase::~titleDriverBase() = default;

@@ -1,0 +1,17 @@
+// One-line messages on the standard error stream. Any thread; lines are never interleaved.
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+// Something went wrong that the player or an operator may want to know about.
+void logError(std::string_view tag, std::string_view message);
+
+// Something worth knowing happened.
+void logInfo(std::string_view tag, std::string_view message);
+
+// Shown only when the environment variable HALVEX_DEBUG is set.
+void logDebug(std::string_view tag, std::string_view message);
+
+}  // namespace engine
