@@ -1,0 +1,75 @@
+// The board's signal processor, a TMS32010 that does arithmetic for the main processor. It reaches its program, its
+// data and its ports only through the title driver. Used only on the thread that runs the emulator.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class titleDriverBase;
+
+namespace EMUTMS32010 {
+
+// The bits of the status register.
+constexpr uint16_t ST_OV = 0x8000;    // An addition or subtraction has overflowed.
+constexpr uint16_t ST_OVM = 0x4000;   // Overflows saturate.
+constexpr uint16_t ST_INTM = 0x2000;  // Interrupts are masked.
+constexpr uint16_t ST_ARP = 0x0100;   // The auxiliary register that indirect operands use.
+constexpr uint16_t ST_DP = 0x0001;    // The data page that direct operands lie in.
+constexpr uint16_t ST_ALWAYS_SET = 0x1EFE;
+
+// All that a state image keeps of the processor, with the values that a reset gives.
+struct Registers {
+    uint16_t pc = 0;
+    uint16_t st = ST_ALWAYS_SET | ST_OVM | ST_INTM;
+    int32_t accBefore = 0;  // The accumulator as the last addition or subtraction found it.
+    int32_t acc = 0;
+    int32_t alu = 0;  // The last operand, or the working value that an instruction left in its place.
+    int32_t p = 0;
+    int16_t t = 0;
+    std::array<uint16_t, 2> ar{};
+    std::array<uint16_t, 4> stack{};  // The deepest level first.
+    uint16_t programMask = 0x0FFF;
+    uint16_t lastDataAddress = 0;
+    uint16_t arp = 0;  // ST_ARP as an index.
+    uint16_t interruptRequest = 0;
+
+    template <class Cursor>
+    constexpr void fields(Cursor& at) {
+        at(pc, st, accBefore, acc, alu, p, t, ar, stack, programMask, lastDataAddress, arp, interruptRequest);
+    }
+    bool operator==(const Registers&) const = default;
+};
+
+class emuTMS32010 {
+public:
+    static constexpr size_t RECORD_SIZE = 42;
+    // The driver is never asked for a data word beyond these.
+    static constexpr size_t DATA_WORDS = 256;
+
+    // `titleDriver` must point to the titleDriverBase itself, not to a class derived from it.
+    void setupModule(void* titleDriver);
+    // The auxiliary registers keep their values.
+    void hwReset(int hz);
+    int calcExecClock(float seconds) const;
+
+    // Runs until `cycles` are counted and returns the count, which the last instruction may take beyond them.
+    int execCode(int cycles);
+    void setInterruptFlag() { reg.interruptRequest = 1; }
+    // While this holds, execCode(n) would return n and change nothing, so the caller may leave it out.
+    bool isAsleep() const { return parked && !isInterruptRequested(); }
+
+    // These take RECORD_SIZE bytes at `p`, whatever `size` says, and set `*next`, if given, to the byte behind them.
+    bool saveState(uint8_t* p, int size, uint8_t** next);
+    bool loadState(uint8_t* p, int size, uint8_t** next);
+
+    const Registers& registers() const { return reg; }
+
+private:
+    bool isInterruptRequested() const { return reg.interruptRequest == 1; }
+
+    Registers reg;
+    bool parked = false;  // The last run ended on SYSTEM_SLEEP.
+};
+
+}  // namespace EMUTMS32010
