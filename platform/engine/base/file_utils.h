@@ -1,0 +1,56 @@
+// Finding, reading and writing files. Any thread.
+//
+// An absolute name stands for itself. A relative name is an asset: it is looked for under each search path in the
+// order added and then as it stands, each time in every asset root.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::span<const uint8_t> asBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// By default `../assets` and then `../generated`, seen from the program's folder.
+std::vector<std::string> assetRoots();
+void setAssetRoots(std::vector<std::string> folders);
+
+// Adding a path that is already there changes nothing.
+void addSearchPath(std::string_view folder);
+
+// The path of the regular file that the name leads to; empty if there is none.
+std::string fullPath(std::string_view name);
+bool fileExists(std::string_view name);
+
+// A file that is missing or cannot be read is logged with its name.
+std::optional<Bytes> readFile(std::string_view name);
+std::optional<std::string> readTextFile(std::string_view name);
+
+// Reads <dictionary><entry key="name">text</entry>...</dictionary>. A missing or damaged file is logged and reads as
+// an empty dictionary.
+std::unordered_map<std::string, std::string> readXmlDictionary(std::string_view name);
+
+// The folder for everything that the game stores: absolute, and ending in a slash. By default `halvex` under the XDG
+// data folder.
+std::string writableDirectory();
+// Also creates the folder. Returns false, after logging why, if it cannot be written to; it is chosen all the same,
+// since what it holds may still be read.
+bool setWritableDirectory(std::string_view folder);
+
+// Replaces the file, creating its folder if need be. Whatever happens to the process or the disk, the path holds
+// either the old content or the whole of the new. A failure is logged.
+bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content);
+
+// Returns whether there was a file to remove. The path is not looked for among the assets.
+bool removeFile(const std::string& path);
+
+}  // namespace engine

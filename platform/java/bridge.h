@@ -1,0 +1,85 @@
+// Calls to static methods of the app's Java classes. Any thread; a call blocks until the Java side returns.
+//
+// A class is named in dotted or in slash form. When there is no bridge, or the class or method cannot be found, the
+// call is skipped without a report and gives an empty text, false or 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace java {
+
+using ByteArray = std::vector<uint8_t>;
+
+// Nothing, a boolean, an int, a String (as UTF-8) or a byte[].
+using Value = std::variant<std::monostate, bool, int32_t, std::string, ByteArray>;
+
+class Bridge {
+public:
+    virtual ~Bridge() = default;
+
+    // The arguments must be of the types that the signature names. Gives nothing if the call could not be made.
+    virtual Value call(std::string_view className, std::string_view method, std::string_view signature,
+                       std::span<const Value> arguments) = 0;
+
+    virtual void* environment() { return nullptr; }
+    virtual void* mainActivity() { return nullptr; }
+};
+
+// Null removes it. The bridge must stay alive for as long as a thread may be making a call.
+void setBridge(Bridge* bridge);
+Bridge* currentBridge();
+
+// The calling thread's JNI environment and the app's main activity, as handles for other native libraries. Null where
+// no virtual machine runs.
+void* environment();
+void* mainActivity();
+
+std::string slashForm(std::string_view className);
+
+// The Java type that a C++ type travels as.
+template <class T>
+constexpr std::string_view typeCode() {
+    using Plain = std::decay_t<T>;
+    if constexpr (std::is_void_v<Plain>) {
+        return "V";
+    } else if constexpr (std::is_same_v<Plain, bool>) {
+        return "Z";
+    } else if constexpr (std::is_same_v<Plain, int32_t>) {
+        return "I";
+    } else if constexpr (std::is_same_v<Plain, ByteArray>) {
+        return "[B";
+    } else {
+        static_assert(std::is_convertible_v<Plain, std::string>, "This type cannot be handed to Java.");
+        return "Ljava/lang/String;";
+    }
+}
+
+template <class Result, class... Args>
+std::string signatureOf() {
+    std::string signature = "(";
+    (signature.append(typeCode<Args>()), ...);
+    return signature.append(")").append(typeCode<Result>());
+}
+
+// The signature follows from the types: callStatic<bool>(name, "save", ByteArray{}) looks for "([B)Z".
+template <class Result = void, class... Args>
+Result callStatic(std::string_view className, std::string_view method, const Args&... arguments) {
+    Bridge* bridge = currentBridge();
+    if (!bridge) return Result();
+
+    const std::array<Value, sizeof...(Args)> values{Value{arguments}...};
+    Value result = bridge->call(className, method, signatureOf<Result, Args...>(), values);
+    if constexpr (!std::is_void_v<Result>) {
+        Result* typed = std::get_if<Result>(&result);
+        return typed ? std::move(*typed) : Result();
+    }
+}
+
+}  // namespace java
