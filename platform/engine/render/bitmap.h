@@ -1,0 +1,46 @@
+// Pixels in memory, and reading and writing them as picture files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/engine/render/geometry.h"
+
+namespace engine {
+
+// Four bytes in memory: red, green, blue, alpha. The colour is already multiplied by alpha, so that filtering and
+// blending leave no fringes.
+using Pixel = uint32_t;
+
+constexpr Pixel toPixel(Color color, uint8_t alpha = OPAQUE) {
+    auto scaled = [alpha](uint8_t channel) { return static_cast<Pixel>((channel * alpha + 127) / 255); };
+    return scaled(color.red) | scaled(color.green) << 8 | scaled(color.blue) << 16 | Pixel{alpha} << 24;
+}
+
+constexpr Color colorOf(Pixel pixel) {
+    return {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel >> 16)};
+}
+
+// Rows run from the top, without padding.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+
+    // Makes it transparent, at the new size. The memory is reused.
+    void reset(int newWidth, int newHeight);
+    PixelRect bounds() const { return {0, 0, width, height}; }
+    Pixel* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+    const Pixel* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
+// Reads PNG, WebP or JPEG. None if the bytes are damaged.
+std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes);
+
+// Writes an opaque picture.
+bool savePng(const Bitmap& bitmap, const std::filesystem::path& file);
+
+}  // namespace engine
