@@ -1,0 +1,23 @@
+// A whole file in memory, found through the engine's search paths. One thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace KELEMUPROCESS {
+
+class JtFileIn {
+public:
+    // Fails, holding nothing, for a file that is missing, unreadable or empty, or whose size needs more than 31 bits.
+    bool readFile(const std::string& path);
+    void release();
+
+    std::span<const uint8_t> getBytes() const { return bytes; }
+
+private:
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace KELEMUPROCESS
