@@ -2,6 +2,7 @@
 // stops and closes it; the callback runs on the audio thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -40,7 +41,7 @@ private:
     void render(std::span<int16_t> samples) override;
 
     AudioStreamCallback* callback;
-    bool finished = false;
+    std::atomic<bool> finished = false;
 };
 
 enum class SampleFormat { Int16, Float };

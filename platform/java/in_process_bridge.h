@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -48,7 +49,7 @@ private:
     void add(std::string_view className, std::string_view method, std::string_view signature, Method body);
 
     std::mutex mutex;
-    std::map<std::string, Method> methods;
+    std::map<std::string, std::shared_ptr<Method>> methods;
 };
 
 }  // namespace java

@@ -36,7 +36,8 @@ private:
     class Database;
     using Values = std::map<std::string, Bytes>;
 
-    void open();
+    void replaceDamagedFile();
+    bool save(const Values& values);
 
     const std::string path;
     mutable std::mutex mutex;

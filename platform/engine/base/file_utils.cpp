@@ -1,0 +1,193 @@
+#include "platform/engine/base/file_utils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "platform/engine/base/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TAG = "files";
+
+std::vector<std::string> defaultAssetRoots() {
+    std::error_code ignored;
+    const fs::path aboveProgram = fs::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
+    return {aboveProgram / "assets", aboveProgram / "generated"};
+}
+
+std::string asFolder(const fs::path& path) {
+    std::error_code ignored;
+    return fs::absolute(path, ignored) / "";
+}
+
+std::string defaultWritableDirectory() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return asFolder(fs::path{dataHome} / "halvex");
+    const char* home = std::getenv("HOME");
+    return asFolder(fs::path{home ? home : "."} / ".local/share/halvex");
+}
+
+struct Places {
+    std::mutex mutex;
+    std::vector<std::string> roots = defaultAssetRoots();
+    // The last one stays the empty path, for the name as it stands.
+    std::vector<std::string> searchPaths{""};
+    std::string writable = defaultWritableDirectory();
+};
+
+Places& places() {
+    static Places instance;
+    return instance;
+}
+
+// The system would cut such a path short and act on another file.
+bool holdsNul(std::string_view path) { return path.find('\0') != path.npos; }
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+void logFailure(std::string_view action, std::string_view path, int error = errno) {
+    logError(TAG, std::string{action} + " " + std::string{path} + ": " + std::generic_category().message(error));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int opened) : number(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (isOpen()) close(number);
+    }
+
+    bool isOpen() const { return number >= 0; }
+    bool sync() const { return fsync(number) == 0; }
+
+    bool readAll(Bytes& content) const {
+        std::array<uint8_t, 1 << 16> block;
+        for (;;) {
+            const ssize_t count = read(number, block.data(), block.size());
+            if (count == 0) return true;
+            if (count > 0) content.insert(content.end(), block.begin(), block.begin() + count);
+            if (count < 0 && errno != EINTR) return false;
+        }
+    }
+
+    bool writeAll(std::span<const uint8_t> content) const {
+        while (!content.empty()) {
+            const ssize_t count = write(number, content.data(), content.size());
+            if (count > 0) content = content.subspan(count);
+            if (count < 0 && errno != EINTR) return false;
+        }
+        return true;
+    }
+
+private:
+    int number;
+};
+
+}  // namespace
+
+std::vector<std::string> assetRoots() {
+    std::lock_guard lock{places().mutex};
+    return places().roots;
+}
+
+void setAssetRoots(std::vector<std::string> folders) {
+    std::lock_guard lock{places().mutex};
+    places().roots = std::move(folders);
+}
+
+void addSearchPath(std::string_view folder) {
+    std::lock_guard lock{places().mutex};
+    auto& paths = places().searchPaths;
+    if (std::find(paths.begin(), paths.end(), folder) == paths.end()) paths.emplace(paths.end() - 1, folder);
+}
+
+std::string fullPath(std::string_view name) {
+    if (holdsNul(name)) return {};
+    if (name.starts_with('/')) return isRegularFile(name) ? std::string{name} : std::string{};
+
+    std::lock_guard lock{places().mutex};
+    for (const std::string& searchPath : places().searchPaths)
+        for (const std::string& root : places().roots)
+            if (const fs::path candidate = fs::path{root} / searchPath / name; isRegularFile(candidate))
+                return candidate;
+    return {};
+}
+
+bool fileExists(std::string_view name) { return !fullPath(name).empty(); }
+
+std::optional<Bytes> readFile(std::string_view name) {
+    const std::string path = fullPath(name);
+    if (path.empty()) {
+        logFailure("cannot read", name, ENOENT);
+        return std::nullopt;
+    }
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    Bytes content;
+    if (file.isOpen() && file.readAll(content)) return content;
+    logFailure("cannot read", path);
+    return std::nullopt;
+}
+
+std::optional<std::string> readTextFile(std::string_view name) {
+    const std::optional<Bytes> content = readFile(name);
+    if (!content) return std::nullopt;
+    return std::string{content->begin(), content->end()};
+}
+
+std::string writableDirectory() {
+    std::lock_guard lock{places().mutex};
+    return places().writable;
+}
+
+bool setWritableDirectory(std::string_view folder) {
+    const std::string path = asFolder(folder);
+    {
+        std::lock_guard lock{places().mutex};
+        places().writable = path;
+    }
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (!error && access(path.c_str(), W_OK | X_OK) == 0) return true;
+    logFailure("nothing can be saved in", path, error ? error.value() : errno);
+    return false;
+}
+
+bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content) {
+    if (holdsNul(path)) {
+        logFailure("cannot write", path, EINVAL);
+        return false;
+    }
+    std::error_code ignored;
+    const fs::path folder = fs::absolute(path, ignored).parent_path();
+    fs::create_directories(folder, ignored);
+
+    std::string temporary = folder / ".writing-XXXXXX";
+    const Descriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
+    if (!file.isOpen() || !file.writeAll(content) || !file.sync() || rename(temporary.c_str(), path.c_str()) != 0) {
+        logFailure("cannot write", path);
+        if (file.isOpen()) unlink(temporary.c_str());
+        return false;
+    }
+    // The new name outlasts a power cut only once the folder has reached the disk too.
+    Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
+    return true;
+}
+
+bool removeFile(const std::string& path) { return !holdsNul(path) && unlink(path.c_str()) == 0; }
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "platform/engine/system/http_client.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/base/log.h"
+#include "platform/engine/system/main_thread.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* PROTOCOLS = "http,https";
+constexpr long MAX_REDIRECTS = 5;
+constexpr long MAX_CONNECTIONS_PER_HOST = 6;
+constexpr int IDLE_POLL_MS = 60'000;
+
+// Given no scheme, libcurl would guess one, and take the first folder of a bare path for the name of a host.
+bool isWebAddress(const std::string& url) {
+    if (url.find('\0') != url.npos) return false;
+    for (const std::string_view scheme : {"http://", "https://"})
+        if (strncasecmp(url.c_str(), scheme.data(), scheme.size()) == 0) return url[scheme.size()] != '/';
+    return false;
+}
+
+std::string hostsWithoutProxy() {
+    std::string hosts = "localhost,127.0.0.1,::1";
+    const char* more = std::getenv("no_proxy");
+    if (!more) more = std::getenv("NO_PROXY");
+    if (!more) return hosts;
+    return more == std::string_view{"*"} ? more : hosts + ',' + more;
+}
+
+class Transfer {
+public:
+    Transfer(HttpRequest toSend, HttpHandler onReply) : request(std::move(toSend)), handler(std::move(onReply)) {}
+
+    // The handle, ready to be started; null if the request cannot be made.
+    CURL* prepare() {
+        if (!isWebAddress(request.url)) return nullptr;
+        handle.reset(curl_easy_init());
+        const bool ready = set(CURLOPT_URL, request.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, PROTOCOLS) &&
+                           set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS) && set(CURLOPT_FOLLOWLOCATION, 1L) &&
+                           set(CURLOPT_MAXREDIRS, MAX_REDIRECTS) && set(CURLOPT_SSL_VERIFYPEER, 1L) &&
+                           set(CURLOPT_SSL_VERIFYHOST, 2L) && set(CURLOPT_NOSIGNAL, 1L) &&
+                           set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeLimit.count())) &&
+                           set(CURLOPT_NOPROXY, hostsWithoutProxy().c_str()) &&
+                           set(CURLOPT_WRITEFUNCTION, &Transfer::receive) && set(CURLOPT_WRITEDATA, this) &&
+                           (!request.body || setBody(*request.body));
+        return ready ? handle.get() : nullptr;
+    }
+
+    // The handler moves to the main thread, so that what it has captured is also destroyed there.
+    void deliver(CURLcode result) {
+        HttpResponse response{request.url};
+        if (result == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+            response.status = static_cast<int>(status);
+            response.body = std::move(received);
+        } else {
+            logDebug("http", request.url + ": " + curl_easy_strerror(result));
+        }
+        runOnMainThread([handler = std::exchange(handler, nullptr), response = std::move(response)] {
+            if (handler) handler(response);
+        });
+    }
+
+private:
+    template <class T>
+    bool set(CURLoption option, T value) {
+        return curl_easy_setopt(handle.get(), option, value) == CURLE_OK;
+    }
+
+    bool setBody(const std::string& body) {
+        return set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
+               set(CURLOPT_POSTFIELDS, body.data());
+    }
+
+    // Taking fewer bytes than were offered ends the transfer with an error.
+    static size_t receive(char* bytes, size_t, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        if (count > transfer.request.sizeLimit - transfer.received.size()) return 0;
+        transfer.received.append(bytes, count);
+        return count;
+    }
+
+    const HttpRequest request;
+    HttpHandler handler;
+    std::string received;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{nullptr, curl_easy_cleanup};
+};
+
+class Client {
+public:
+    Client() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, MAX_CONNECTIONS_PER_HOST);
+        thread = std::jthread{[this](std::stop_token stop) { run(stop); }};
+    }
+
+    ~Client() {
+        thread.request_stop();
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (const auto& [handle, transfer] : running) curl_multi_remove_handle(multi, handle);
+        running.clear();
+        curl_multi_cleanup(multi);
+        curl_global_cleanup();
+    }
+
+    void send(std::unique_ptr<Transfer> transfer) {
+        std::lock_guard lock{mutex};
+        waiting.push_back(std::move(transfer));
+        ++unanswered;
+        curl_multi_wakeup(multi);
+    }
+
+    void waitForReplies() {
+        std::unique_lock lock{mutex};
+        answered.wait(lock, [this] { return unanswered == 0; });
+    }
+
+private:
+    void run(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            startWaitingTransfers();
+            int ignored;
+            curl_multi_perform(multi, &ignored);
+            while (const CURLMsg* message = curl_multi_info_read(multi, &ignored)) {
+                const CURLcode result = message->data.result;
+                const auto done = running.extract(message->easy_handle);
+                curl_multi_remove_handle(multi, done.key());
+                finish(*done.mapped(), result);
+            }
+            curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
+        }
+    }
+
+    void startWaitingTransfers() {
+        std::unique_lock lock{mutex};
+        auto transfers = std::exchange(waiting, {});
+        lock.unlock();
+        for (auto& transfer : transfers) {
+            CURL* handle = transfer->prepare();
+            if (handle && curl_multi_add_handle(multi, handle) == CURLM_OK)
+                running[handle] = std::move(transfer);
+            else
+                finish(*transfer, CURLE_URL_MALFORMAT);
+        }
+    }
+
+    void finish(Transfer& transfer, CURLcode result) {
+        transfer.deliver(result);
+        std::lock_guard lock{mutex};
+        --unanswered;
+        answered.notify_all();
+    }
+
+    CURLM* multi;
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> waiting;
+    int unanswered = 0;
+    std::condition_variable answered;
+
+    std::jthread thread;
+};
+
+// The client and its thread exist only once there has been a request.
+struct SharedClient {
+    std::mutex mutex;
+    std::shared_ptr<Client> client;
+};
+
+SharedClient& shared() {
+    static SharedClient instance;
+    return instance;
+}
+
+}  // namespace
+
+void sendHttpRequest(HttpRequest request, HttpHandler handler) {
+    std::lock_guard lock{shared().mutex};
+    if (!shared().client) shared().client = std::make_shared<Client>();
+    shared().client->send(std::make_unique<Transfer>(std::move(request), std::move(handler)));
+}
+
+void waitForHttpReplies() {
+    std::unique_lock lock{shared().mutex};
+    const std::shared_ptr<Client> client = shared().client;
+    lock.unlock();
+    if (client) client->waitForReplies();
+}
+
+void cancelHttpRequests() {
+    std::shared_ptr<Client> abandoned;
+    std::lock_guard lock{shared().mutex};
+    abandoned.swap(shared().client);
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "tests/support/loopback_server.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/engine/system/http_client.h"
+#include "platform/engine/system/main_thread.h"
+
+struct LoopbackServer::State {
+    struct Answer {
+        int status = 404;
+        std::string body{};
+        std::string location{};
+    };
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, Answer> answers;
+    std::set<std::string> stalled;
+    std::vector<Request> requests;
+    bool closing = false;
+
+    template <class Change>
+    void change(Change apply) {
+        std::lock_guard lock{mutex};
+        apply();
+        changed.notify_all();
+    }
+
+    void answer(const httplib::Request& request, httplib::Response& response) {
+        change([&] { requests.push_back({request.method, request.path, request.body}); });
+        std::unique_lock lock{mutex};
+        changed.wait(lock, [&] { return closing || !stalled.contains(request.path); });
+
+        const Answer& chosen = answers[request.path];
+        response.status = chosen.status;
+        response.set_content(chosen.body, "application/octet-stream");
+        if (!chosen.location.empty()) response.set_header("Location", chosen.location);
+    }
+};
+
+LoopbackServer::LoopbackServer() : state(std::make_unique<State>()) {
+    const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+        state->answer(request, response);
+    };
+    httplib::Server& server = state->server;
+    server.Get(".*", answer).Post(".*", answer);
+    // An idle connection that is kept alive would hold up the server's end.
+    server.set_keep_alive_max_count(1);
+    // The default lets two servers share a port, and tests run side by side.
+    server.set_socket_options([](socket_t) {});
+    state->port = server.bind_to_any_port("127.0.0.1");
+    state->thread = std::thread{[&server] { server.listen_after_bind(); }};
+    // Stopping has no effect before this.
+    while (state->port > 0 && !server.is_running()) std::this_thread::yield();
+}
+
+LoopbackServer::~LoopbackServer() {
+    state->change([&] { state->closing = true; });
+    state->server.stop();
+    state->thread.join();
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(state->port) + path;
+}
+
+void LoopbackServer::serve(const std::string& path, std::string body, int status) {
+    state->change([&] { state->answers[path] = {status, std::move(body)}; });
+}
+
+void LoopbackServer::redirect(const std::string& path, std::string location) {
+    state->change([&] { state->answers[path] = {.status = 302, .location = std::move(location)}; });
+}
+
+void LoopbackServer::stall(const std::string& path) {
+    state->change([&] { state->stalled.insert(path); });
+}
+
+void LoopbackServer::release(const std::string& path) {
+    state->change([&] { state->stalled.erase(path); });
+}
+
+std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
+    std::lock_guard lock{state->mutex};
+    return state->requests;
+}
+
+void LoopbackServer::waitForRequests(size_t count) const {
+    std::unique_lock lock{state->mutex};
+    state->changed.wait(lock, [&] { return state->requests.size() >= count; });
+}
+
+void runUntilHttpIsIdle() {
+    do engine::waitForHttpReplies();
+    while (engine::runMainThreadQueue());
+}
