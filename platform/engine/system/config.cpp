@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -46,7 +47,8 @@ using Values = std::map<std::string, Json::Value, std::less<>>;
 Values flatten(const Json::Value& group, const std::string& prefix = {}) {
     Values values;
     for (const std::string& name : group.getMemberNames()) {
-        if (group[name].isObject())
+        // An empty object has no key to be checked by, other than its own.
+        if (group[name].isObject() && !group[name].empty())
             values.merge(flatten(group[name], prefix + name + '.'));
         else
             values[prefix + name] = group[name];
@@ -55,14 +57,22 @@ Values flatten(const Json::Value& group, const std::string& prefix = {}) {
 }
 
 struct Settings {
-    const Values defaults = flatten(readJsonObject("config.json").value_or(Json::objectValue));
-    std::mutex mutex;
+    Values defaults = flatten(readJsonObject("config.json").value_or(Json::objectValue));
     Values current = defaults;
+
+    bool isGroup(const std::string& key) const {
+        const auto next = defaults.lower_bound(key + '.');
+        return next != defaults.end() && next->first.starts_with(key + '.');
+    }
 };
 
+std::mutex settingsMutex;
+constinit std::unique_ptr<Settings> loadedSettings;
+
+// With the mutex held.
 Settings& settings() {
-    static Settings instance;
-    return instance;
+    if (!loadedSettings) loadedSettings = std::make_unique<Settings>();
+    return *loadedSettings;
 }
 
 std::string quoted(std::string_view key) { return '"' + std::string{key} + '"'; }
@@ -73,7 +83,7 @@ std::string wrongType(std::string_view key, const Type& type) {
 
 // Null, which converts to every type's empty value, when the look-up fails.
 Json::Value lookUp(std::string_view key, const Type& type) {
-    std::lock_guard lock{settings().mutex};
+    std::lock_guard lock{settingsMutex};
     const auto found = settings().current.find(key);
     const bool known = found != settings().current.end();
     if (known && type.admits(found->second)) return found->second;
@@ -82,12 +92,16 @@ Json::Value lookUp(std::string_view key, const Type& type) {
 }
 
 std::optional<std::string> applyOverrides(const Values& overrides) {
+    std::lock_guard lock{settingsMutex};
     for (const auto& [key, value] : overrides) {
+        if (settings().isGroup(key)) {
+            if (value.isObject()) continue;
+            return quoted(key) + " is a group of settings and must be an object";
+        }
         const auto declared = settings().defaults.find(key);
         if (declared == settings().defaults.end()) return unknownKey(key);
         if (const Type& type = typeDeclaredBy(declared->second); !type.admits(value)) return wrongType(key, type);
     }
-    std::lock_guard lock{settings().mutex};
     for (const auto& [key, value] : overrides) settings().current[key] = value;
     return std::nullopt;
 }
@@ -136,8 +150,8 @@ void setInteger(std::string_view key, int64_t value) { setValue(key, value); }
 void setFlag(std::string_view key, bool value) { setValue(key, value); }
 
 void reset() {
-    std::lock_guard lock{settings().mutex};
-    settings().current = settings().defaults;
+    std::lock_guard lock{settingsMutex};
+    loadedSettings.reset();
 }
 
 }  // namespace engine::config

@@ -30,7 +30,7 @@ void setText(std::string_view key, std::string_view value);
 void setInteger(std::string_view key, int64_t value);
 void setFlag(std::string_view key, bool value);
 
-// Forgets every override.
+// Forgets every override. The asset is read again on the next use.
 void reset();
 
 }  // namespace engine::config

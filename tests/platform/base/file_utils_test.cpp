@@ -1,0 +1,89 @@
+#include "platform/engine/base/file_utils.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "tests/support/disk_limit.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace engine {
+namespace {
+
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+class Files : public testing::Test {
+protected:
+    Files() { setAssetRoots({folder.path("first"), folder.path("second")}); }
+    ~Files() override { setAssetRoots(usualRoots); }
+
+    TemporaryDataFolder folder;
+    const std::vector<std::string> usualRoots = assetRoots();
+};
+
+TEST(AssetRoots, LieBesideTheProgram) {
+    EXPECT_THAT(fullPath("config.json"), testing::EndsWith("/assets/config.json"));
+}
+
+TEST_F(Files, SearchPathsComeInOrderAndBeforeTheBareName) {
+    addSearchPath("near");
+    addSearchPath("far");
+    // Each file hides those written before it.
+    for (const char* place : {"second/", "first/", "second/far/", "first/far/", "second/near/", "first/near/"}) {
+        const std::string path = folder.write(place + "a.txt"s, place);
+        EXPECT_EQ(fullPath("a.txt"), path);
+        EXPECT_EQ(readTextFile("a.txt"), place);
+    }
+    EXPECT_EQ(readTextFile(folder.path("second/a.txt")), "second/");
+}
+
+TEST_F(Files, OnlyRegularFilesExist) {
+    folder.write("first/folder/empty", "");
+    EXPECT_EQ(readFile("folder/empty"), Bytes{});
+    for (const std::string& name : {""s, "folder"s, "missing"s, "folder/empty\0.png"s, folder.path("first")}) {
+        EXPECT_FALSE(fileExists(name)) << name;
+        EXPECT_EQ(readFile(name), std::nullopt) << name;
+    }
+}
+
+TEST_F(Files, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
+    const std::string old(100'000, 'o');
+    const std::string path = folder.write("saves/slot", old);
+    {
+        const DiskLimit limit{1000};
+        EXPECT_FALSE(writeFileAtomically(path, Bytes(2000)));
+    }
+    EXPECT_FALSE(writeFileAtomically(path + '\0' + ".png", Bytes(1)));
+    EXPECT_EQ(readTextFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder.path("saves")}, {}), 1);
+}
+
+TEST_F(Files, AnUnusableDataFolderIsReported) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(setWritableDirectory(folder.write("file", "") + "/data"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(folder.path("file/data")));
+    EXPECT_TRUE(setWritableDirectory(folder.path("new/data")));
+    EXPECT_EQ(writableDirectory(), folder.path("new/data/"));
+}
+
+TEST_F(Files, ReadsAnXmlDictionary) {
+    folder.write("first/texts.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+        <dictionary><entry key="a">약관 &amp; more</entry><entry key="space"> </entry><entry key="none"/></dictionary>)");
+    using testing::Pair;
+    EXPECT_THAT(readXmlDictionary("texts.xml"),
+                testing::UnorderedElementsAre(Pair("a", "약관 & more"), Pair("space", " "), Pair("none", "")));
+}
+
+TEST_F(Files, ADamagedDictionaryIsEmptyAndLoggedWithItsName) {
+    folder.write("first/cut.xml", R"(<dictionary><entry key="a">text</entry><ent)");
+    folder.write("first/other.xml", "<list/>");
+    for (const char* name : {"cut.xml", "other.xml", "missing.xml"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(readXmlDictionary(name).empty()) << name;
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(name));
+    }
+}
+
+}  // namespace
+}  // namespace engine

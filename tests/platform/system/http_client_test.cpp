@@ -1,0 +1,108 @@
+#include "platform/engine/system/http_client.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "platform/engine/system/main_thread.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+class Http : public testing::Test {
+protected:
+    void send(HttpRequest request) {
+        sendHttpRequest(std::move(request), [this](const HttpResponse& response) { replies.push_back(response); });
+    }
+
+    HttpResponse fetch(HttpRequest request) {
+        replies.clear();
+        send(std::move(request));
+        runUntilHttpIsIdle();
+        EXPECT_EQ(replies.size(), 1u);
+        return replies.at(0);
+    }
+
+    LoopbackServer server;
+    std::vector<HttpResponse> replies;
+};
+
+TEST_F(Http, GetsAndPostsAndRepliesThroughTheMainThreadQueue) {
+    server.serve("/data", "a\0b"s);
+    send({server.url("/data")});
+    waitForHttpReplies();
+    EXPECT_TRUE(replies.empty());
+    runMainThreadQueue();
+    EXPECT_EQ(replies.at(0).body, "a\0b"s);
+
+    EXPECT_TRUE(fetch({server.url("/data"), "x=1&y=2"}).succeeded());
+    using Request = LoopbackServer::Request;
+    EXPECT_THAT(server.requests(),
+                testing::ElementsAre(Request{"GET", "/data", ""}, Request{"POST", "/data", "x=1&y=2"}));
+}
+
+TEST_F(Http, AnErrorStatusIsAReplyButNoSuccess) {
+    server.serve("/broken", "150", 500);
+    const HttpResponse response = fetch({server.url("/broken")});
+    EXPECT_EQ(response.status, 500);
+    EXPECT_FALSE(response.succeeded());
+}
+
+TEST_F(Http, FollowsARedirectAndStillNamesTheAddressAskedFor) {
+    server.redirect("/old", "/new");
+    server.serve("/new", "moved");
+    const HttpResponse response = fetch({server.url("/old")});
+    EXPECT_EQ(response.body, "moved");
+    EXPECT_EQ(response.url, server.url("/old"));
+}
+
+TEST_F(Http, GivesNoReplyForWhatItCannotOrMustNotFetch) {
+    const TemporaryDataFolder folder;
+    const std::string secret = "file://" + folder.write("secret", "secret");
+    const std::string host = server.url().substr("http://"s.size());
+    server.serve("/ok", "0123456789");
+    server.redirect("/to-file", secret);
+    server.redirect("/loop", "/loop");
+    server.stall("/stalled");
+
+    const HttpRequest requests[] = {
+        {"http://127.0.0.1:1/refused"},
+        {""},
+        {host + "/ok"},
+        {"http:///" + host + "/ok"},
+        {server.url("/ok\0.png"s)},
+        {secret},
+        {server.url("/to-file")},
+        {server.url("/loop")},
+        {.url = server.url("/stalled"), .timeLimit = 50ms},
+        {.url = server.url("/ok"), .sizeLimit = 9},
+    };
+    for (const HttpRequest& request : requests) {
+        const HttpResponse response = fetch(request);
+        EXPECT_EQ(response.status, 0) << request.url;
+        EXPECT_EQ(response.body, "") << request.url;
+    }
+    EXPECT_TRUE(fetch({.url = server.url("/ok"), .sizeLimit = 10}).succeeded());
+}
+
+TEST_F(Http, AStalledRequestHoldsUpNeitherOthersNorTheEnd) {
+    server.stall("/stalled");
+    send({.url = server.url("/stalled"), .timeLimit = 24h});
+    server.waitForRequests(1);
+    send({server.url("/quick")});
+    while (!runMainThreadQueue()) std::this_thread::yield();
+
+    cancelHttpRequests();
+    runUntilHttpIsIdle();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].url, server.url("/quick"));
+    EXPECT_EQ(fetch({server.url("/again")}).status, 404);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "platform/engine/system/settings_store.h"
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "tests/support/disk_limit.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace engine {
+namespace {
+
+class Store : public testing::Test {
+protected:
+    void save(const std::string& key, const Bytes& value) const {
+        SettingsStore store{path};
+        store.write(key, value);
+        ASSERT_TRUE(store.flush());
+    }
+    Bytes load(const std::string& key) const { return SettingsStore{path}.read(key); }
+
+    TemporaryDataFolder folder;
+    const std::string path = folder.path("settings.db");
+};
+
+TEST_F(Store, KeepsAnyBytesUnderAnyKey) {
+    const std::pair<std::string, Bytes> cases[] = {
+        {"PLAYER", {0x89, 0, 0xFF, 0}}, {"'); DROP TABLE settings; --", {1}}, {"", {2}}, {"empty", {}}};
+    for (const auto& [key, value] : cases) save(key, {9});
+    for (const auto& [key, value] : cases) save(key, value);
+    for (const auto& [key, value] : cases) EXPECT_EQ(load(key), value) << key;
+    EXPECT_EQ(load("absent"), Bytes{});
+}
+
+TEST_F(Store, IsSharedBetweenThreads) {
+    const auto count = [](const std::string& key) {
+        for (uint8_t value = 1; value <= 10; ++value) {
+            SettingsStore::shared().write(key, Bytes{value});
+            SettingsStore::shared().flush();
+        }
+    };
+    { std::jthread one{count, "one"}, two{count, "two"}; }
+    EXPECT_EQ(load("one"), Bytes{10});
+    EXPECT_EQ(load("two"), Bytes{10});
+}
+
+// Saves ever higher numbers, each as two values of several pages, and reports each to the pipe once it is flushed.
+[[noreturn]] void saveUntilKilled(const std::string& path, uint8_t number, int pipe) {
+    SettingsStore store{path};
+    for (;;) {
+        ++number;
+        for (const char* key : {"a", "b"}) store.write(key, Bytes(20'000, number));
+        if (!store.flush() || write(pipe, &number, 1) != 1) _exit(1);
+    }
+}
+
+TEST_F(Store, WhatWasFlushedSurvivesAKillAtAnyMoment) {
+    uint8_t number = 0;
+    for (int round = 0; round < 30; ++round) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveUntilKilled(path, number, ends[1]);
+        close(ends[1]);
+
+        ASSERT_EQ(read(ends[0], &number, 1), 1);
+        usleep(round * 137);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        while (read(ends[0], &number, 1) == 1) continue;
+        close(ends[0]);
+
+        // The kill may have come between a flush and its report.
+        const Bytes value = load("a");
+        ASSERT_TRUE(value == Bytes(20'000, number) || value == Bytes(20'000, number + 1)) << "round " << round;
+        ASSERT_TRUE(load("b") == value) << "round " << round;
+        number = value[0];
+    }
+    EXPECT_FALSE(fileExists(path + ".damaged"));
+}
+
+TEST_F(Store, AFullDiskLeavesTheOldValue) {
+    save("key", {1});
+    // Room for nothing, for part of the journal, and for the journal but not the value.
+    for (const rlim_t room : {0, 5000, 40'000}) {
+        SettingsStore store{path};
+        {
+            const DiskLimit limit{room};
+            store.write("key", Bytes(100'000));
+            EXPECT_FALSE(store.flush()) << room;
+        }
+        EXPECT_EQ(store.read("key"), Bytes{1});
+        store.write("later", Bytes{2});
+        EXPECT_TRUE(store.flush()) << room;
+        EXPECT_EQ(load("key"), Bytes{1});
+    }
+}
+
+TEST_F(Store, EveryDamagedFileIsMovedAside) {
+    for (const std::string name : {"settings.db.damaged", "settings.db.damaged-2"}) {
+        folder.write("settings.db", "Not a database, though long enough to be taken for one: " + name);
+        testing::internal::CaptureStderr();
+        save("key", {1});
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(name));
+        EXPECT_THAT(readTextFile(folder.path(name)).value_or(""), testing::EndsWith(name));
+        EXPECT_EQ(load("key"), Bytes{1});
+    }
+}
+
+TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
+    save("key", {1, 2, 3});
+    // The last page is the index of the keys.
+    std::string file = readTextFile(path).value();
+    file.replace(file.size() - 4096, 4096, 4096, 'x');
+    folder.write("settings.db", file);
+
+    EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(readTextFile(path + ".damaged"), file);
+    EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(Store, AFileThatCouldNotBeReadIsNotOverwritten) {
+    save("key", {1});
+    sqlite3* other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    SettingsStore store{path};
+    sqlite3_close(other);
+
+    store.write("key", Bytes{2});
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(load("key"), Bytes{1});
+}
+
+}  // namespace
+}  // namespace engine
