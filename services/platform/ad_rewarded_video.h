@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 #include "services/platform/ad_loader.h"
+#include "services/platform/main_thread_callback.h"
 
 // Owned by a screen and used on the main thread, where its callbacks run too. Those still queued when it is destroyed
 // are dropped.
@@ -22,7 +22,7 @@ public:
 
     // Attaches the player to the loader, in place of any other. A player that is replaced while its video is on
     // screen still hears how that video ends.
-    void initialize(OnLoaded onLoaded, OnClosed onClosed);
+    void initialize(OnLoaded whenLoaded, OnClosed whenClosed);
 
     // Whether a video is ready to show.
     bool loaded() const { return isLoaded; }
@@ -32,21 +32,15 @@ public:
 private:
     friend class AdRewardedVideoLoader;
 
-    struct Callbacks {
-        OnLoaded onLoaded;
-        OnClosed onClosed;
-    };
-
     // The loader calls these under its lock.
     void loadCompletion(bool alreadyOnScreen);
     void closeCompletion();
 
     std::atomic<bool> isLoaded = false;
-    std::atomic<bool> played = false;
     std::atomic<bool> rewarded = false;
     std::atomic<float> amount = 0.0F;
-    // Queued calls hold only weak references.
-    std::shared_ptr<const Callbacks> callbacks;
+    MainThreadCallback<> onLoaded;
+    MainThreadCallback<bool, float> onClosed;
 };
 
 // Stepped by the ad worker; the notices come from any thread.
@@ -68,13 +62,17 @@ public:
 private:
     friend class AdRewardedVideoPlayer;
 
-    enum class Video { Unseen, OnScreen, Closed };
+    enum class Video { Unseen, OnScreen, Played };
+
+    void attach(AdRewardedVideoPlayer& player);
+    void detach(AdRewardedVideoPlayer& player);
+    void show(AdRewardedVideoPlayer& player);
 
     // The player that the notices are for, if any.
     AdRewardedVideoPlayer* audience() const { return showing ? showing : attached; }
 
     std::atomic<Status> current = Uninitialized;
-    // Guards what follows, and the players' callbacks.
+    // Guards what follows, so that no notice reaches a player that is being destroyed.
     std::mutex mutex;
     // Kept here and not in the player, which may come and go while the video runs.
     Video video = Video::Unseen;

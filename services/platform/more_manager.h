@@ -5,14 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/engine/system/ref.h"
-
-enum VARN_OS : uint8_t { VARN_OS_ANDROID, VARN_OS_IOS };
-enum VARN_IMGTYPE : uint8_t { VARN_IMGTYPE_WEBP, VARN_IMGTYPE_PNG };
-enum VARN_SCREEN : uint8_t { VARN_SCREEN_LANDSCAPE, VARN_SCREEN_PORTRAIT };
+#include "services/platform/more_catalogue.h"
 
 // A listed app.
 struct _IconInfo {
@@ -52,8 +52,25 @@ public:
     bool isMoreViewOk();
     // Picks the apps to show at random. Changes nothing unless the manager is ready.
     void getIconlist(std::array<_IconInfo, ICONS_SHOWN>& shown, _MoreEtcImgInfo& extra) const;
-    VARN_SCREEN screen() const;
+    VARN_SCREEN screen() const { return device.screen; }
 
 private:
+    using ReplyHandler = std::function<void(const std::string& body)>;
+
+    void get(const std::string& address, ReplyHandler onArrival);
+    void setMoreJson(const std::string& json);
+    void fetchMissing(std::span<_IconInfo> pictures);
+    void package_install_check();
+
     static MoreManager* m_Instance;
+
+    MoreDevice device;
+    int16_t rate = CategoryCatalogue::DEFAULT_RATE;
+    bool ready = false;
+    bool first = true;
+    bool denyFirst = false;
+    std::vector<_IconInfo> icons;
+    std::vector<std::string> installed;
+    // Replies hold weak references to it, which lapse with the next request or with the manager.
+    std::shared_ptr<const void> requestToken;
 };

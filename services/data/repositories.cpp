@@ -1,0 +1,44 @@
+#include "services/data/repositories.h"
+
+#include "platform/engine/system/settings_store.h"
+#include "services/data/record_format.h"
+
+template <class T>
+std::shared_ptr<T> UserDefaultRepository<T>::load() const {
+    std::lock_guard lock{cache_.mutex};
+    fillCache();
+    return std::make_shared<T>(*cache_.record);
+}
+
+template <class T>
+void UserDefaultRepository<T>::save(const T* record) {
+    std::lock_guard lock{cache_.mutex};
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    store.write(dataKey(), packRecord(*record));
+    // If the disk refuses, the game goes on with the cached record, and the next save writes all of it.
+    store.flush();
+    cache_.record = *record;
+    cache_.unreadable = false;
+}
+
+template <class T>
+bool UserDefaultRepository<T>::isUnreadable() const {
+    std::lock_guard lock{cache_.mutex};
+    fillCache();
+    return cache_.unreadable;
+}
+
+template <class T>
+void UserDefaultRepository<T>::fillCache() const {
+    if (cache_.record) return;
+    const engine::Bytes bytes = engine::SettingsStore::shared().read(dataKey());
+    const std::optional<T> stored = bytes.empty() ? T{} : unpackRecord<T>(bytes);
+    cache_.record = stored.value_or(T{});
+    cache_.unreadable = !stored;
+}
+
+template class UserDefaultRepository<Player>;
+template class UserDefaultRepository<GameSetting>;
+template class UserDefaultRepository<BonusTimer>;
+template class UserDefaultRepository<KoreaTerms>;
+template class UserDefaultRepository<Gdpr>;
