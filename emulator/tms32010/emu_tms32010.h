@@ -41,6 +41,9 @@ struct Registers {
     bool operator==(const Registers&) const = default;
 };
 
+// A program counter beyond these words wraps round to the first.
+constexpr uint32_t PROGRAM_WORDS = 0x8000;
+
 class emuTMS32010 {
 public:
     static constexpr size_t RECORD_SIZE = 42;
@@ -66,10 +69,57 @@ public:
     const Registers& registers() const { return reg; }
 
 private:
+    struct Row {
+        void (emuTMS32010::*handler)();
+        uint32_t cycles;
+    };
+    // A row for each high byte, then one for each instruction of the 0x7F group.
+    using DecodeTable = std::array<Row, 256 + 32>;
+    static constexpr DecodeTable makeDecodeTable();
+    static const DecodeTable DECODE_TABLE;
+
     bool isInterruptRequested() const { return reg.interruptRequest == 1; }
+    bool acceptsInterrupt() const;
+    void enterInterrupt();
+
+    uint16_t programWord(uint16_t address) const;
+    uint16_t fetch();
+    void setStatus(uint16_t value);
+    void setStatusBit(uint16_t bit, bool set);
+    void pushLevel(uint16_t value);
+    uint16_t popLevel();
+
+    uint16_t operandAddress() const;
+    void stepAuxiliary(int step);
+    void followIndirect();
+    uint16_t readData();
+    int32_t readShifted();
+    void writeData(uint16_t value);
+    void writeDataAt(uint16_t address, uint16_t value);
+    void setAluLow(uint16_t value);
+
+    void accumulate(int64_t amount);
+    void branchIf(bool condition);
+
+    // The handlers of the decode table.
+    void add_sh(), addh(), adds(), sub_sh(), subh(), subs(), subc(), abst();
+    void lac_sh(), lack(), zac(), zalh(), zals(), sacl(), sach_sh();
+    void and_code(), or_code(), xor_code();
+    void lt(), lta(), ltd(), mpy(), mpyk(), pac(), apac(), spac();
+    void lar_ar0(), lar_ar1(), lark_ar0(), lark_ar1(), sar_ar0(), sar_ar1(), larp_mar();
+    void ldp(), ldpk(), lst(), sst(), dint_code(), eint(), rovm(), sovm();
+    void dmov(), tblr(), tblw(), in_p(), out_p();
+    void br(), banz(), bv(), bioz(), blz(), blez(), bgz(), bgez(), bnz(), bz();
+    void call(), cala(), ret(), push(), pop();
+    void nop(), illegal(), extCode(), SYSTEM_SLEEP();
 
     Registers reg;
+    uint16_t opcode = 0;  // The word being executed, and between instructions the last one.
     bool parked = false;  // The last run ended on SYSTEM_SLEEP.
+    uint32_t clock = 0;
+    uint32_t cycleBudget = 0;
+    uint32_t cyclesDone = 0;
+    titleDriverBase* driver = nullptr;
 };
 
 }  // namespace EMUTMS32010
