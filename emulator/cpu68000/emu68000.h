@@ -129,11 +129,12 @@ private:
     static constexpr uint16_t SR_FLAGS = 0x001F;
 
     // emu68000.cpp
-    void dispatch(uint16_t opcode);
+    inline void dispatch(uint16_t opcode);
     void endRun() { runBudget = runCycles; }
     void noteFreeInstruction();
     void holdLevels(uint16_t levels);
     bool isSupervisor() const { return sr & SR_SUPERVISOR; }
+    int interruptMask() const { return (sr & SR_INTERRUPT_MASK) >> 8; }
     uint32_t& stackPointerCopy() { return isSupervisor() ? ssp : usp; }
     uint16_t composeSr();
     void loadFlags(uint16_t value);
@@ -184,9 +185,9 @@ private:
 
     // alu.h
     template <Size> uint32_t logicResult(uint32_t value);
+    template <Size> void latchSum(uint32_t source, uint32_t destination, bool carry);
+    template <Size> void latchDifference(uint32_t source, uint32_t destination, bool borrow);
     template <Size> void compare(uint32_t source, uint32_t destination);
-    template <Size> void setAdditionFlags();
-    template <Size> void setSubtractionFlags();
     template <Operation, Size> uint32_t operate(uint32_t source, uint32_t destination);
     template <Operation, Size, Mode> void combine(int reg, uint32_t source);
 
@@ -201,6 +202,8 @@ private:
     void moveq();
     template <Size, Mode> void movem_reg_ea();
     template <Size, Mode> void movem_ea_reg();
+    template <Size> void storeRegistersDownwards(uint16_t list);
+    template <Size> void loadRegistersUpwards(uint16_t list);
     template <Size> void movep_ay_dx();
     template <Size> void movep_dx_ay();
     template <Mode> void lea();
