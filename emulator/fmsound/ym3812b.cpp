@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "emulator/board/state_cursor.h"
 #include "emulator/board/title_driver_base.h"
@@ -36,9 +37,8 @@ enum RhythmBit : uint8_t {
 };
 
 // In rhythm mode the six operators of the last three channels play the five drums.
-template <class Channels>
 struct DrumKit {
-    explicit DrumKit(Channels& channels)
+    explicit DrumKit(std::span<ym3812b_channel> channels)
         : bassDrum(channels[6]),
           hiHat(channels[7].modulator),
           snareDrum(channels[7].carrier),

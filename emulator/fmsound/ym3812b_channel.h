@@ -2,6 +2,7 @@
 // Used only on the thread that runs the emulator.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 

@@ -96,8 +96,8 @@ std::vector<uint8_t> write(std::span<const std::vector<uint8_t>> entries, const 
         unpackedSizes.push_back(static_cast<uint32_t>(entry.size()));
         checksums.push_back(checksum(entry, settings.generator));
     }
-    const uint32_t countAndFlag = static_cast<uint32_t>(entries.size()) | (packed ? PACKED_FLAG : 0);
-    StateWriter{file.data()}(uint32_t{countAndFlag}, packedSizes, unpackedSizes, checksums);
+    uint32_t countAndFlag = static_cast<uint32_t>(entries.size()) | (packed ? PACKED_FLAG : 0);
+    StateWriter{file.data()}(countAndFlag, packedSizes, unpackedSizes, checksums);
 
     const auto startOffset = static_cast<size_t>(settings.startOffset);
     file.resize(std::max(file.size(), startOffset + 1));

@@ -1,5 +1,6 @@
 // halvex-pack: writes a ROM archive from a list of files.
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <span>

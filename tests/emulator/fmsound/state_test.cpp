@@ -58,6 +58,11 @@ TEST(FmState, ChannelFieldsLieAtTheirOffsets) {
                   {{124}, INCREMENT},
                   {{128}, 15},
                   {{132}, 0}});
+
+    // Clearing stops and silences the operators but leaves their keys and the note.
+    synth.chip.clearChipParameter();
+    expectFields(synth.save(), 4 * CHANNEL + CARRIER, {{{0}, 0}, {{4}, 0}, {{35}, 511}, {{49}, 1}, {{53, 1}, 0}});
+    expectFields(synth.save(), 4 * CHANNEL, {{{110, 1}, 0}, {{115, 1}, 0}, {{116}, 0x180}});
 }
 
 TEST(FmState, ChipFieldsLieAtTheirOffsetsAndClearingSparesPeriodsStepsAndNoise) {

@@ -236,6 +236,15 @@ TEST(FmRhythm, EachDrumSoundsAloneAtDoubleLevelAndOnlyInRhythmMode) {
     }
 }
 
+TEST(FmRhythm, HiHatStaysOnTheNegativeHalfWaveWhileTheCymbalHasNoPitch) {
+    Synth synth;
+    synth.makeOrgan(17);
+    synth.tune(7, 549, 4, false);
+    synth.write({{0xBD, 0x21}});
+    synth.render(WAVE);
+    EXPECT_LT(std::ranges::max(synth.render(1000)), 0);
+}
+
 TEST(FmRhythm, BassDrumLeavesOutAnAddedModulator) {
     Synth synth;
     synth.makeOrgan(16);
