@@ -1,0 +1,64 @@
+#include "shell/app/screen_kit.h"
+
+#include "platform/engine/app/runtime.h"
+#include "platform/engine/widgets/scene_file.h"
+#include "services/platform/localization.h"
+#include "shell/audio/sound.h"
+
+using namespace engine;
+
+namespace screen {
+namespace {
+
+constexpr float FADE_SECONDS = 0.4F;
+constexpr int DIM_LAYER_TAG = 999;
+
+}  // namespace
+
+Node& addLayout(Node& owner, const std::string& path, int zOrder) {
+    Node* top = loadSceneFile(path);
+    owner.addChild(top, zOrder);
+    return top->require("root");
+}
+
+void addDimLayer(Node& owner, uint8_t opacity) { owner.addChild(create<ColorLayer>(BLACK, opacity), 0, DIM_LAYER_TAG); }
+
+void playPressEffect() { Sound::instance().playSE(Sound::SE_PRESS); }
+
+Button& wireButton(Node& root, std::string_view name, Handler onClick) {
+    return wireSilentButton(root, name, [onClick = std::move(onClick)] {
+        playPressEffect();
+        onClick();
+    });
+}
+
+Button& wireSilentButton(Node& root, std::string_view name, Handler onClick) {
+    auto& button = root.require<Button>(name);
+    button.setOnClick(std::move(onClick));
+    return button;
+}
+
+Label& setLabel(Node& root, std::string_view name, std::string text) {
+    auto& label = root.require<Label>(name);
+    label.setText(std::move(text));
+    return label;
+}
+
+Label& localiseLabel(Node& root, std::string_view name, const std::string& key) {
+    return setLabel(root, name, Localization::text(key));
+}
+
+void localiseTitle(Button& button, const std::string& key) { button.getTitle().setText(Localization::text(key)); }
+
+KeyListener& listenForBack(Node& owner, Handler onBack) {
+    auto* listener = create<KeyListener>();
+    listener->onReleased = [onBack = std::move(onBack)](KeyCode key, KeyEvent&) {
+        if (key == KeyCode::BACK) onBack();
+    };
+    owner.addListener(listener);
+    return *listener;
+}
+
+void fadeTo(Scene* next) { scenes().replace(next, FADE_SECONDS); }
+
+}  // namespace screen

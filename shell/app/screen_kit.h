@@ -1,0 +1,44 @@
+// What the screens and dialogs of the shell do alike. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/scene/layer.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/label.h"
+
+namespace screen {
+
+using Handler = std::function<void()>;
+
+// The custom event that the application sends when it leaves the foreground.
+inline constexpr char BACKGROUND_EVENT[] = "event_come_to_background";
+
+inline constexpr uint8_t DIM_OPACITY = 168;
+
+// Adds the scene file's nodes to `owner` and returns the one named "root", below which the widgets are.
+engine::Node& addLayout(engine::Node& owner, const std::string& path, int zOrder = 0);
+// Darkens everything behind `owner`'s later children.
+void addDimLayer(engine::Node& owner, uint8_t opacity = DIM_OPACITY);
+
+void playPressEffect();
+
+// Gives the button of that name its handler, which runs after the press effect.
+engine::Button& wireButton(engine::Node& root, std::string_view name, Handler onClick);
+engine::Button& wireSilentButton(engine::Node& root, std::string_view name, Handler onClick);
+
+// Writes a text into the label of that name: as it stands, or the one for a key in the player's language.
+engine::Label& setLabel(engine::Node& root, std::string_view name, std::string text);
+engine::Label& localiseLabel(engine::Node& root, std::string_view name, const std::string& key);
+void localiseTitle(engine::Button& button, const std::string& key);
+
+// Runs `onBack` whenever the Back key is released while `owner` runs and no dialog in front of it takes the key.
+engine::KeyListener& listenForBack(engine::Node& owner, Handler onBack);
+
+// Replaces the running scene through the usual fade. A null scene is ignored.
+void fadeTo(engine::Scene* next);
+
+}  // namespace screen
