@@ -30,11 +30,12 @@ void emu68000::operateOnBit(uint32_t number) {
     if constexpr (operation == BTST) {
         flagZ = !(readOperand<SIZE, mode>(regY()) & bit);
     } else {
-        const uint32_t value = peekOperand<SIZE, mode>(regY());
+        uint32_t value = peekOperand<SIZE, mode>(regY());
         flagZ = !(value & bit);
-        writeOperand<SIZE, mode>(regY(), operation == BCHG   ? value ^ bit
-                                         : operation == BCLR ? value & ~bit
-                                                             : value | bit);
+        if constexpr (operation == BCHG) value ^= bit;
+        if constexpr (operation == BCLR) value &= ~bit;
+        if constexpr (operation == BSET) value |= bit;
+        writeOperand<SIZE, mode>(regY(), value);
     }
 }
 
@@ -51,14 +52,17 @@ void emu68000::bit_data() {
 }
 
 void emu68000::addBitRows(OpcodeRows& rows) {
-    const auto addOperation = [&]<class O>(O operation, auto modesForRegister, auto modesForWord) {
-        rows.addModes(
-            {Pattern{"0000 xxx1 ooee eeee"}.with('o', operation()), NUMBER_IN_REGISTER<O::value>, FlagClass::BIT_TEST},
-            modesForRegister, [](auto m) { return &emu68000::bit_dn<O::value, m>; });
-        rows.addModes(
-            {Pattern{"0000 1000 ooee eeee"}.with('o', operation()), NUMBER_IN_WORD<O::value>, FlagClass::BIT_TEST},
-            modesForWord, [](auto m) { return &emu68000::bit_data<O::value, m>; });
-    };
-    Choices<BTST>{}.forEach([&](auto test) { addOperation(test, DATA_MODES, DATA_ALTERABLE + PC_RELATIVE); });
-    between<BCHG, BSET>().forEach([&](auto change) { addOperation(change, DATA_ALTERABLE, DATA_ALTERABLE); });
+    rows.addModes({"0000 xxx1 00ee eeee", NUMBER_IN_REGISTER<BTST>, FlagClass::BIT_TEST}, DATA_MODES,
+                  [](auto m) { return &emu68000::bit_dn<BTST, m>; });
+    rows.addModes({"0000 1000 00ee eeee", NUMBER_IN_WORD<BTST>, FlagClass::BIT_TEST}, DATA_ALTERABLE + PC_RELATIVE,
+                  [](auto m) { return &emu68000::bit_data<BTST, m>; });
+
+    between<BCHG, BSET>().forEach([&]<class O>(O) {
+        const Pattern numberInRegister = Pattern{"0000 xxx1 ooee eeee"}.with('o', O::value);
+        const Pattern numberInWord = Pattern{"0000 1000 ooee eeee"}.with('o', O::value);
+        rows.addModes({numberInRegister, NUMBER_IN_REGISTER<O::value>, FlagClass::BIT_TEST}, DATA_ALTERABLE,
+                      [](auto m) { return &emu68000::bit_dn<O::value, m>; });
+        rows.addModes({numberInWord, NUMBER_IN_WORD<O::value>, FlagClass::BIT_TEST}, DATA_ALTERABLE,
+                      [](auto m) { return &emu68000::bit_data<O::value, m>; });
+    });
 }

@@ -152,6 +152,7 @@ private:
     uint32_t& dataReg(int number) { return registers[number]; }
     uint32_t& adrsReg(int number) { return registers[8 + number]; }
     uint32_t& stackPointer() { return adrsReg(7); }
+    // The opcode's two register fields. Y is the one that belongs to the effective address.
     int regX() const { return (opCode >> 9) & 7; }
     int regY() const { return opCode & 7; }
     int quickValue() const { return regX() == 0 ? 8 : regX(); }

@@ -73,7 +73,8 @@ void emu68000::movem_reg_ea() {
         // Only the first address is reduced: the transfer may run past the top of the address space.
         uint32_t address = takeAddress<mode>(regY()) & ADDRESS_MASK;
         forEachListed(list, [&](int number) {
-            size == WORD ? setWord(address, registers[number]) : setLongWord(address, registers[number]);
+            if constexpr (size == WORD) setWord(address, registers[number]);
+            if constexpr (size == LONG) setLongWord(address, registers[number]);
             address += bytesIn(size);
         });
     }

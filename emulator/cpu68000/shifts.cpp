@@ -48,7 +48,7 @@ constexpr Shifted shifted(uint32_t value, unsigned count, bool extend) {
     }
 }
 
-Pattern naming(Shift shift, Pattern pattern) {
+Pattern patternOf(Shift shift, Pattern pattern) {
     return pattern.with('t', static_cast<int>(shift) >> 1).with('d', goesLeft(shift));
 }
 
@@ -89,11 +89,11 @@ void emu68000::shift_w_ea() {
 
 void emu68000::addShiftRows(OpcodeRows& rows) {
     between<ASR, ROL>().forEach([&]<class S>(S shift) {
-        rows.addSizes({naming(shift, "1110 xxxd ss0t tyyy"), IN_REGISTER, FlagClass::SHIFT}, ALL_SIZES,
+        rows.addSizes({patternOf(shift, "1110 xxxd ss0t tyyy"), IN_REGISTER, FlagClass::SHIFT}, ALL_SIZES,
                       [](auto s) { return &emu68000::shift_imm_dn<S::value, s>; });
-        rows.addSizes({naming(shift, "1110 xxxd ss1t tyyy"), IN_REGISTER, FlagClass::SHIFT}, ALL_SIZES,
+        rows.addSizes({patternOf(shift, "1110 xxxd ss1t tyyy"), IN_REGISTER, FlagClass::SHIFT}, ALL_SIZES,
                       [](auto s) { return &emu68000::shift_dx_dn<S::value, s>; });
-        rows.addModes({naming(shift, "1110 0ttd 11ee eeee"), IN_MEMORY, FlagClass::SHIFT}, MEMORY_ALTERABLE,
+        rows.addModes({patternOf(shift, "1110 0ttd 11ee eeee"), IN_MEMORY, FlagClass::SHIFT}, MEMORY_ALTERABLE,
                       [](auto m) { return &emu68000::shift_w_ea<S::value, m>; });
     });
 }
