@@ -1,0 +1,200 @@
+#include "services/data/record_format.h"
+#include "tests/services/answers.h"
+#include "tests/services/services_test.h"
+
+namespace {
+
+using java_classes::STORAGE_CLIENT;
+
+Player playerWith(unsigned diamonds) {
+    Player record;
+    record.subDiamond(record.diamondCount());
+    record.addDiamond(diamonds, false);
+    return record;
+}
+
+// A cloud that works unless the test says otherwise.
+class CloudSync : public ServicesTest, public testing::WithParamInterface<Timing> {
+protected:
+    CloudSync() {
+        javaSide.define(java_classes::GAMES_SERVICES, "silentSignInStatus", [this] { return signIn; });
+        javaSide.define(STORAGE_CLIENT, "isAvailable", [this] { return available; });
+        javaSide.define(STORAGE_CLIENT, "auth", [this] {
+            calls.push_back("auth");
+            answers.send(authenticates ? notices::onAuthSuccess : notices::onAuthFailure);
+        });
+        javaSide.define(STORAGE_CLIENT, "load", [this] {
+            calls.push_back("load");
+            if (startsRequests) answers.send([this] { answerLoad(); });
+            return startsRequests;
+        });
+        javaSide.define(STORAGE_CLIENT, "save", [this](const java::ByteArray& bytes) {
+            calls.push_back("save");
+            if (!startsRequests) return false;
+            blob = bytes;
+            answers.send(loadsAndSaves ? notices::onSaveSuccess : notices::onSaveFailure);
+            return true;
+        });
+        PlayerDefaultRepository{}.save(&local);
+    }
+
+    void answerLoad() const {
+        if (loadsAndSaves && blob) return notices::onLoadSuccess(*blob);
+        notices::onLoadFailure(loadsAndSaves);
+    }
+
+    void step() {
+        sync.progress();
+        cloud.progress();
+    }
+
+    void stepUntilResolved() {
+        const auto resolved = [&] {
+            return sync.status() == CloudDataSyncronizer::Idle && cloud.status() != CloudRepository::Loading &&
+                   cloud.status() != CloudRepository::Saving;
+        };
+        EXPECT_TRUE(answers.stepUntil([&] { step(); }, resolved));
+    }
+
+    // Returns the requests that reached the Java side.
+    std::vector<std::string> launch() {
+        relaunch();
+        sync.syncRequest();
+        stepUntilResolved();
+        return std::exchange(calls, {});
+    }
+
+    static bool isMarked() { return GameSettingRepository{}.load()->isLoadedFromFirebase(); }
+
+    const Player local = playerWith(7);
+    const Player remote = playerWith(5000);
+
+    int signIn = 1;
+    bool available = true;
+    bool authenticates = true;
+    bool startsRequests = true;
+    bool loadsAndSaves = true;
+    std::optional<engine::Bytes> blob = packRecord(remote);
+
+    std::vector<std::string> calls;
+    Answers answers{GetParam()};
+    CloudDataSyncronizer& sync = CloudDataSyncronizer::instance();
+    PlayerCloudRepository& cloud = PlayerCloudRepository::instance();
+};
+
+INSTANTIATE_TEST_SUITE_P(Answered, CloudSync, EVERY_TIMING);
+
+TEST_P(CloudSync, TheFirstCheckRestoresAndLaterOnesUpload) {
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    EXPECT_EQ(player(), remote);
+
+    DiamondConsumer::instance().useDiamond(30);
+    EXPECT_THAT(launch(), ElementsAre("auth", "save"));
+    EXPECT_EQ(cloud.status(), CloudRepository::Saved);
+    EXPECT_EQ(player().diamondCount(), 4970U);
+    EXPECT_EQ(blob, stored("PLAYER"));
+
+    loadsAndSaves = false;
+    launch();
+    EXPECT_EQ(cloud.status(), CloudRepository::Failed);
+}
+
+TEST_P(CloudSync, AnEmptyCloudGetsTheLocalRecordAtTheNextLaunch) {
+    blob.reset();
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    EXPECT_EQ(player(), local);
+    EXPECT_THAT(launch(), ElementsAre("auth", "save"));
+    EXPECT_EQ(blob, packRecord(local));
+}
+
+TEST_P(CloudSync, ACheckThatFailsTouchesNothingAndIsTriedAgain) {
+    // Each fault strikes earlier than the ones before it.
+    const std::tuple<const char*, std::function<void()>, size_t> cases[] = {
+        {"a garbled blob", [&] { blob = bytesOf("\x93garbage"); }, 2},
+        {"an empty blob", [&] { blob->clear(); }, 2},
+        {"a failed load", [&] { loadsAndSaves = false; }, 2},
+        {"a refused load", [&] { startsRequests = false; }, 2},
+        {"failed authentication", [&] { authenticates = false; }, 1},
+        {"no storage", [&] { available = false; }, 0},
+        {"no sign-in", [&] { available = true, signIn = 2; }, 0},
+    };
+    for (const auto& [name, spoil, requests] : cases) {
+        spoil();
+        EXPECT_EQ(launch().size(), requests) << name;
+        EXPECT_EQ(player(), local) << name;
+        EXPECT_FALSE(isMarked()) << name;
+    }
+}
+
+TEST_P(CloudSync, WaitsForTheSignInAndIgnoresASecondRequest) {
+    sync.syncRequest();
+    for (const int pending : {0, 3}) {
+        signIn = pending;
+        step();
+        EXPECT_EQ(sync.status(), CloudDataSyncronizer::WaitingForSignIn);
+    }
+    signIn = 1;
+    step();
+    sync.syncRequest();
+    EXPECT_EQ(sync.status(), CloudDataSyncronizer::WaitingForAuth);
+    stepUntilResolved();
+    EXPECT_THAT(calls, ElementsAre("auth", "load"));
+}
+
+TEST_P(CloudSync, ADamagedLocalRecordIsRestoredInsteadOfUploaded) {
+    launch();
+    store("PLAYER", "\xC1");
+
+    // The launch that meets the damage is offline, and saves a readable default over it.
+    signIn = 2;
+    launch();
+    PlayerDefaultRepository{}.update([](Player& record) { record.incrementPlayCount(); });
+
+    signIn = 1;
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    EXPECT_EQ(player(), remote);
+    EXPECT_TRUE(isMarked());
+}
+
+TEST_P(CloudSync, ARefusedRequestFailsWhateverCameBefore) {
+    EXPECT_TRUE(cloud.loadRequest());
+    EXPECT_FALSE(cloud.loadRequest());
+    stepUntilResolved();
+    EXPECT_EQ(cloud.status(), CloudRepository::Failed);
+    EXPECT_THAT(calls, IsEmpty()) << "Nothing is asked before authentication.";
+
+    for (const auto earlier : {FirebaseStorageClient::Loaded, FirebaseStorageClient::Saved}) {
+        startsRequests = true;
+        launch();
+        ASSERT_EQ(FirebaseStorageClient::instance().status(), earlier);
+
+        startsRequests = false;
+        cloud.saveRequest(&local);
+        stepUntilResolved();
+        EXPECT_EQ(cloud.status(), CloudRepository::Failed);
+        EXPECT_EQ(FirebaseStorageClient::instance().status(), earlier) << "The client stays usable.";
+    }
+}
+
+using CloudStorage = ServicesTest;
+
+TEST_F(CloudStorage, ANoticeOutlastsTheRefusalThatFollowsIt) {
+    javaSide.define(STORAGE_CLIENT, "load", [] {
+        notices::onLoadFailure(false);
+        return false;
+    });
+    notices::onAuthSuccess();
+    EXPECT_FALSE(FirebaseStorageClient::instance().load());
+    EXPECT_EQ(FirebaseStorageClient::instance().status(), FirebaseStorageClient::Failed);
+}
+
+TEST_F(CloudStorage, LateBlobsDoNotDisturbTheOneBeingRead) {
+    const Player record = playerWith(1);
+    notices::onLoadSuccess(packRecord(record));
+    std::jthread javaThread{[&] {
+        for (int round = 0; round < 200; ++round) notices::onLoadSuccess(packRecord(record));
+    }};
+    for (int round = 0; round < 200; ++round) EXPECT_EQ(*PlayerCloudRepository::instance().loaded(), record);
+}
+
+}  // namespace
