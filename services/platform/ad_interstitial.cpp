@@ -69,9 +69,9 @@ void AdInterstitialLoader::initialize() {
 void AdInterstitialLoader::loadAd() {
     if (current != ReadyToLoad) return;
     current = Loading;
-    const auto empty = currentAd();
-    empty->LoadAd({});
-    empty->lastLoadResult().onCompletion([this](bool ok) { current = ok ? Loaded : ReadyToLoad; });
+    const auto sdkAd = currentAd();
+    sdkAd->LoadAd({});
+    sdkAd->lastLoadResult().onCompletion([this](bool ok) { current = ok ? Loaded : ReadyToLoad; });
 }
 
 void AdInterstitialLoader::loaded() {

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "tests/support/virtual_machine.h"
+
 namespace java {
 namespace {
 
@@ -26,11 +28,8 @@ void checkCalls() {
 }
 
 TEST(JniBridge, CallsARealVirtualMachineFromAnyThread) {
-    JavaVMOption options[] = {{const_cast<char*>("-Xcheck:jni"), nullptr}, {const_cast<char*>("-Xint"), nullptr}};
-    JavaVMInitArgs arguments{JNI_VERSION_1_8, std::size(options), options, JNI_FALSE};
-    JavaVM* machine = nullptr;
-    void* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&machine, &env, &arguments), JNI_OK);
+    JavaVM* machine = startVirtualMachine();
+    ASSERT_TRUE(machine);
     JniBridge bridge{machine};
     setBridge(&bridge);
 
@@ -45,6 +44,3 @@ TEST(JniBridge, CallsARealVirtualMachineFromAnyThread) {
 
 }  // namespace
 }  // namespace java
-
-// The virtual machine keeps its memory until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjli.so\n"; }

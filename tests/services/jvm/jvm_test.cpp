@@ -10,6 +10,7 @@
 #include "services/platform/product_shop.h"
 #include "tests/services/services_test.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/virtual_machine.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ void checkRewardedVideo() {
     engine::runMainThreadQueue();
 }
 
-void checkMoreGames() {
-    LoopbackServer server;
+void checkMoreGames(const LoopbackServer& server) {
     engine::config::setText("moreGames.address", server.url());
     java::callStatic("com.varnolt.util.MoreManager", "announce");
     runUntilHttpIsIdle();
@@ -114,15 +114,10 @@ using RealJavaSide = ServicesTest;
 
 // One test, because a process can start only one machine.
 TEST_F(RealJavaSide, EveryCallIsFoundAndEveryNoticeArrives) {
-    JavaVMOption options[] = {
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>("-Xint"), nullptr},
-        {const_cast<char*>("-Djava.class.path=" CLASS_PATH), nullptr},
-    };
-    JavaVMInitArgs arguments{JNI_VERSION_1_8, std::size(options), options, JNI_FALSE};
-    JavaVM* machine = nullptr;
-    void* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&machine, &env, &arguments), JNI_OK);
+    // Before the machine, whose checks would object to the server's change of a signal handler.
+    const LoopbackServer server;
+    JavaVM* machine = startVirtualMachine(CLASS_PATH);
+    ASSERT_TRUE(machine);
     java::JniBridge bridge{machine};
     java::setBridge(&bridge);
 
@@ -133,7 +128,7 @@ TEST_F(RealJavaSide, EveryCallIsFoundAndEveryNoticeArrives) {
     checkStore();
     std::thread{checkCloudStorage}.join();
     checkRewardedVideo();
-    checkMoreGames();
+    checkMoreGames(server);
     checkWhatIsMissing();
     EXPECT_EQ(takeCalls(), "") << "A notice did not reach its native method.";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "The machine's checks found something.";
