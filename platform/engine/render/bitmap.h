@@ -24,15 +24,19 @@ constexpr Color colorOf(Pixel pixel) {
     return {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel >> 16)};
 }
 
+constexpr uint8_t alphaOf(Pixel pixel) { return static_cast<uint8_t>(pixel >> 24); }
+
 // Rows run from the top, without padding.
 struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<Pixel> pixels;
 
-    // Makes it transparent, at the new size. The memory is reused.
-    void reset(int newWidth, int newHeight);
+    // Makes it one colour, by default transparent, at the new size. The memory is reused.
+    void reset(int newWidth, int newHeight, Pixel fill = 0);
     PixelRect bounds() const { return {0, 0, width, height}; }
+    // The bytes of one row.
+    int pitch() const { return width * static_cast<int>(sizeof(Pixel)); }
     Pixel* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const Pixel* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };

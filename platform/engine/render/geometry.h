@@ -53,6 +53,9 @@ constexpr Color BLACK{0, 0, 0};
 constexpr Color WHITE{255, 255, 255};
 constexpr uint8_t OPAQUE = 255;
 
+// The nearest of 0 to 255.
+uint8_t toOpacity(float value);
+
 // Maps (x, y) to origin + x * xAxis + y * yAxis.
 struct Transform {
     Point xAxis{1, 0};

@@ -12,14 +12,17 @@ namespace engine {
 
 enum class TextAlign { LEFT, CENTER, RIGHT };
 
+// Where a line starts when there is `room` to spare.
+constexpr float alignedLeft(TextAlign align, float room) {
+    return align == TextAlign::LEFT ? 0 : align == TextAlign::CENTER ? room / 2 : room;
+}
+
 struct TextStyle {
     float fontSize = 24;
     bool bold = false;
     TextAlign align = TextAlign::CENTER;
     Color outlineColor = BLACK;
     float outlineWidth = 0;
-
-    bool operator==(const TextStyle&) const = default;
 };
 
 // Lines of text, measured in design units whatever the size of the screen.

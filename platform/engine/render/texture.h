@@ -16,7 +16,7 @@ public:
     // A still picture, which is scaled smoothly.
     bool init(Bitmap picture);
     // A streaming texture, whose pixels stay crisp when it is scaled. The bytes are red, green, blue and alpha, in rows
-    // from the top; false if their number does not fit the size.
+    // from the top, with the colour already multiplied by alpha; false if their number does not fit the size.
     bool init(std::span<const uint8_t> rgba, int width, int height);
 
     // Replaces all the pixels of a streaming texture. A buffer of another size is ignored.

@@ -14,6 +14,9 @@ class Node;
 // Called once a frame while its node runs, with the frame time in seconds, until it returns false.
 using Action = std::function<bool(Node&, float)>;
 
+// Whether a sum of frame times has reached `seconds`. Rounding must not make 24 frames fall short of 0.4 s.
+bool hasElapsed(double elapsed, float seconds);
+
 // An action made of steps that follow one another.
 class Sequence {
 public:

@@ -35,10 +35,9 @@ public:
     // For the rest of the engine: the overlay and every scene held, whether it runs or not.
     std::vector<Node*> getRoots() const;
     void advanceFade(float dt);
-    // Returns whether the running scene changed.
-    bool applyChanges();
+    void applyChanges();
     void draw(Canvas& canvas, const Transform& viewToCanvas);
-    // Leaves and lets go of every scene, and empties the overlay.
+    // Leaves and lets go of every scene.
     void clear();
 
 private:
@@ -49,7 +48,7 @@ private:
     };
 
     void apply(const Change& change);
-    void completeChange();
+    void letOutgoingGo();
 
     std::vector<RefPtr<Scene>> stack;
     std::deque<Change> changes;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/engine/widgets/label.h"
@@ -45,7 +44,7 @@ protected:
 private:
     bool press(const Touch& touch);
     void lift(const Touch& touch);
-    void letGo();
+    bool isHit(const Touch& touch) const;
     void showLook();
 
     Sprite* normalLook = nullptr;
@@ -54,7 +53,6 @@ private:
     Color normalColor;
     Label* title = nullptr;
     std::function<void()> onClick;
-    bool held = false;
     bool enabled = true;
     bool touchEnabled = true;
     bool highlighted = false;

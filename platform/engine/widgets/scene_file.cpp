@@ -1,0 +1,172 @@
+#include "platform/engine/widgets/scene_file.h"
+
+#include <set>
+
+#include "platform/engine/app/runtime.h"
+#include "platform/engine/scene/missing.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/properties.h"
+#include "platform/engine/widgets/timeline.h"
+
+namespace engine {
+namespace {
+
+constexpr char STYLES_FILE[] = "scene/styles.json";
+// A style whose children use that very style would nest for ever.
+constexpr int DEEPEST_NESTING = 16;
+
+constexpr std::array<std::pair<std::string_view, TextAlign>, 3> ALIGNMENTS{
+    {{"center", TextAlign::CENTER}, {"left", TextAlign::LEFT}, {"right", TextAlign::RIGHT}}};
+
+// The file that holds the nodes and timelines, and the overrides of the files that extend it, innermost last.
+struct SceneFile {
+    explicit SceneFile(const std::string& path) : content(Properties::fromFile(path)) {
+        std::set<std::string> seen{path};
+        while (content.has("extends")) {
+            const std::string base = content.text("extends");
+            if (!seen.insert(base).second) {
+                content.reportBad("extends");
+                break;
+            }
+            overrides.push_back(content.object("overrides"));
+            content = Properties::fromFile(base);
+        }
+    }
+
+    Properties content;
+    std::vector<Properties> overrides;
+};
+
+void place(Node& node, const Properties& properties) {
+    if (properties.has("name")) node.setName(properties.text("name"));
+    node.setPosition(properties.point("position", node.getPosition()));
+    node.setAnchor(properties.point("anchor", {0.5f, 0.5f}));
+    if (properties.isList("scale")) {
+        const Point scale = properties.point("scale", {1, 1});
+        node.setScale(scale.x, scale.y);
+    } else {
+        node.setScale(properties.number("scale", 1));
+    }
+    node.setRotation(properties.number("rotation", 0));
+    node.setVisible(properties.flag("visible", true));
+    node.setOpacity(toOpacity(properties.number("opacity", OPAQUE)));
+    node.setColor(properties.color("color", WHITE));
+}
+
+Sprite* makePicture(const Properties& properties, const std::string& imageKey) {
+    if (!properties.has(imageKey)) return nullptr;
+    const std::string path = properties.text(imageKey);
+    const std::vector<float> insets = properties.numbers("insets", 4);
+    const Texture* texture = insets.empty() ? nullptr : textures().load(path);
+
+    Sprite* sprite = nullptr;
+    if (texture) {
+        const int left = static_cast<int>(insets[0]);
+        const int top = static_cast<int>(insets[1]);
+        const int right = texture->getBitmap().width - static_cast<int>(insets[2]);
+        const int bottom = texture->getBitmap().height - static_cast<int>(insets[3]);
+        sprite = create<NineSliceSprite>(path, PixelRect{left, top, right - left, bottom - top});
+    } else {
+        sprite = create<Sprite>(path);
+    }
+    sprite->setSize(properties.size("size", sprite->getSize()));
+    sprite->setColor(properties.color("color", WHITE));
+    return sprite;
+}
+
+Label* makeText(const Properties& properties, Size defaultBox) {
+    TextStyle style;
+    style.fontSize = properties.number("fontSize", style.fontSize);
+    style.bold = properties.flag("bold", false);
+    style.align = properties.choice("align", ALIGNMENTS);
+    style.outlineColor = properties.object("outline").color("color", BLACK);
+    style.outlineWidth = properties.object("outline").number("width", 0);
+    return create<Label>(properties.text("text"), style, properties.size("size", defaultBox));
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const std::string& path) : file(path) {}
+
+    Node* build() {
+        Node* top = create<Node>();
+        top->setName("Scene");
+        for (const Properties& child : file.content.objects("nodes")) top->addChild(makeTree(child, 0));
+        return top;
+    }
+
+private:
+    using Maker = Node* (TreeBuilder::*)(const Properties&);
+
+    Node* makeTree(const Properties& written, int depth) {
+        static constexpr std::array<std::pair<std::string_view, Maker>, 4> MAKERS{
+            {{"node", &TreeBuilder::makeNode},
+             {"sprite", &TreeBuilder::makeSprite},
+             {"label", &TreeBuilder::makeLabel},
+             {"button", &TreeBuilder::makeButton}}};
+        const Properties properties = styled(overridden(written));
+        Node* node = (this->*properties.choice("type", MAKERS))(properties);
+        place(*node, properties);
+        if (depth == DEEPEST_NESTING) {
+            properties.reportBad("children");
+            return node;
+        }
+        for (const Properties& child : properties.objects("children")) node->addChild(makeTree(child, depth + 1));
+        return node;
+    }
+
+    Node* makeNode(const Properties& properties) {
+        Node* node = create<Node>();
+        node->setSize(properties.size("size", {}));
+        return node;
+    }
+
+    Node* makeSprite(const Properties& properties) {
+        Sprite* picture = makePicture(properties, "image");
+        return picture ? picture : create<Sprite>(properties.size("size", {}));
+    }
+
+    Node* makeLabel(const Properties& properties) { return makeText(properties, {}); }
+
+    Node* makeButton(const Properties& properties) {
+        auto* button = create<Button>(makePicture(properties, "image"), makePicture(properties, "pressedImage"),
+                                      makePicture(properties, "disabledImage"));
+        button->setSize(properties.size("size", button->getSize()));
+        if (properties.has("title")) {
+            const Properties title = styled(properties.object("title"));
+            button->setTitle(makeText(title, button->getTitleBox()));
+            place(button->getTitle(), title);
+        }
+        return button;
+    }
+
+    Properties overridden(Properties properties) const {
+        const std::string name = properties.text("name");
+        for (auto layer = file.overrides.rbegin(); layer != file.overrides.rend(); ++layer)
+            if (layer->has(name)) properties = layer->object(name).over(properties);
+        return properties;
+    }
+
+    Properties styled(const Properties& properties) {
+        if (!properties.has("style")) return properties;
+        if (!styles) styles = Properties::fromFile(STYLES_FILE);
+        const std::string name = properties.text("style");
+        if (!styles->has(name)) properties.reportBad("style");
+        return properties.over(styles->object(name));
+    }
+
+    SceneFile file;
+    std::optional<Properties> styles;
+};
+
+}  // namespace
+
+Node* loadSceneFile(const std::string& path) { return TreeBuilder{path}.build(); }
+
+Action loadTimeline(const std::string& path, const std::string& name) {
+    const Properties timelines = SceneFile{path}.content.object("timelines");
+    if (!timelines.has(name)) reportMissing("the timeline \"" + name + "\" of \"" + path + "\" is missing");
+    return Timeline{timelines.object(name)};
+}
+
+}  // namespace engine
