@@ -1,0 +1,23 @@
+// Hands web addresses to the desktop's opener, the program named by the setting standIns.opener. Any thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+class PageOpener {
+public:
+    // The address is the program's one argument, and no shell sees it. With no program set it is only logged.
+    void open(std::string url);
+
+private:
+    std::mutex mutex;
+    // An opener may last as long as the browser that it starts, so none is waited for.
+    std::vector<pid_t> running;
+};
+
+}  // namespace desktop

@@ -1,0 +1,239 @@
+// The stand-ins as the real services reach them, frame by frame on the stepped clock.
+#include "desktop/standins/stand_ins.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+
+#include "platform/engine/app/runtime.h"
+#include "platform/engine/system/config.h"
+#include "platform/engine/system/device.h"
+#include "platform/engine/system/http_client.h"
+#include "platform/engine/system/json.h"
+#include "platform/engine/widgets/button.h"
+#include "services/data/firebase_storage_client.h"
+#include "services/data/repositories.h"
+#include "services/platform/ad_interstitial.h"
+#include "services/platform/ad_rewarded_video.h"
+#include "services/platform/external_transition.h"
+#include "services/platform/localization.h"
+#include "services/platform/play_center.h"
+#include "services/platform/product_shop.h"
+#include "tests/support/fresh_services.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace desktop {
+namespace {
+
+using namespace engine;
+using testing::ElementsAre;
+
+constexpr int SECOND = 60;
+// Enough for any one answer.
+constexpr int MOMENT = 5;
+
+class StandInsTest : public testing::Test {
+protected:
+    StandInsTest() {
+        addSearchPath("res");
+        relaunch();
+    }
+    ~StandInsTest() override {
+        standIns.reset();
+        runUntilHttpIsIdle();
+    }
+
+    void relaunch() {
+        standIns.reset();
+        runUntilHttpIsIdle();
+        restartServices();
+        standIns.emplace();
+    }
+
+    void run(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            clock.advance(std::chrono::nanoseconds{16'666'667});
+            waitForHttpReplies();
+            frameLoop().step(1.0F / SECOND);
+        }
+    }
+
+    void runLoader(AdLoader& loader) {
+        for (int tick = 0; tick < 4; ++tick) {
+            loader.progress();
+            run(MOMENT);
+        }
+    }
+
+    static Node* onCard(std::string_view path) { return scenes().getOverlay().find(path); }
+    static std::string cardText(std::string_view path) { return scenes().getOverlay().require<Label>(path).getText(); }
+
+    static void tap(Point location) {
+        const Touch touch{0, location};
+        for (const TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED}) input().sendTouches(phase, {&touch, 1});
+    }
+    static void tapClose() {
+        const Node& button = scenes().getOverlay().require("standin_close");
+        tap(button.toView(button.getSize().centre()));
+    }
+    static void pressBack() {
+        for (const bool pressed : {true, false}) input().sendKey(KeyCode::BACK, pressed);
+    }
+
+    TemporaryDataFolder folder;
+    SteppedClock clock;
+    Runtime runtime;
+    std::optional<StandIns> standIns;
+};
+
+TEST_F(StandInsTest, EveryTextIsThereInThreeLanguages) {
+    const Json::Value table = readJsonObject("standins/texts.json").value();
+    EXPECT_EQ(table.size(), 36u);
+    for (const std::string& key : table.getMemberNames()) {
+        std::set<std::string> texts;
+        for (const char* language : {"en", "ko", "ja"}) {
+            config::setText("device.language", language);
+            texts.insert(Localization::text(key));
+        }
+        EXPECT_EQ(texts.size(), 3u) << key;
+    }
+    config::setText("device.language", "fr");
+    EXPECT_EQ(Localization::text("SIGN_IN"), "Sign in");
+    EXPECT_EQ(getDeviceLanguage(), "fr");
+}
+
+TEST_F(StandInsTest, APurchaseAtATestPriceCompletesEvenIfTheGameEnds) {
+    for (const Product& product : ProductShop::instance().products())
+        EXPECT_THAT(ProductShop::instance().price(product.name()), testing::StartsWith("TEST "));
+    ProductShop::instance().buyRequest("product02");
+    relaunch();
+    EXPECT_EQ(PlayerDefaultRepository{}.load()->diamondCount(), 300u + 500u);
+}
+
+TEST_F(StandInsTest, AVideoRewardsOnlyWhenWatchedToTheEnd) {
+    std::vector<bool> rewards;
+    AdRewardedVideoPlayer player;
+    player.initialize([] {}, [&](bool rewarded, float) { rewards.push_back(rewarded); });
+
+    const std::function<void()> endings[] = {tapClose, pressBack, [this] { run(SECOND); }};
+    for (const auto& end : endings) {
+        runLoader(AdRewardedVideoLoader::instance());
+        player.play();
+        run(3 * SECOND - MOMENT);
+        EXPECT_EQ(cardText("standin_video/standin_countdown"), "1");
+        end();
+        run(MOMENT);
+        EXPECT_FALSE(onCard("standin_video"));
+    }
+    EXPECT_THAT(rewards, ElementsAre(false, false, true));
+}
+
+TEST_F(StandInsTest, AnInterstitialTakesTheInputWhileItIsUp) {
+    std::string heard;
+    auto* scene = create<Scene>();
+    auto* keys = create<KeyListener>();
+    keys->onReleased = [&](KeyCode, KeyEvent&) { heard += "back "; };
+    auto* touches = create<TouchListener>();
+    touches->onBegan = [&](const Touch&) { return !(heard += "touch ").empty(); };
+    scene->addListener(keys);
+    scene->addListener(touches);
+    scenes().run(scene);
+
+    AdInterstitialPlayer::instance().callback([] {}, [&] { heard += "closed "; });
+    runLoader(AdInterstitialLoader::instance());
+    AdInterstitialPlayer::instance().play();
+    EXPECT_TRUE(onCard("standin_interstitial"));
+    tap({10, 10});
+    pressBack();
+    run(MOMENT);
+    tap({10, 10});
+    pressBack();
+    EXPECT_EQ(heard, "closed touch back ");
+}
+
+TEST_F(StandInsTest, AdsCanBeSwitchedOff) {
+    config::setFlag("standIns.ads.rewardedVideos", false);
+    config::setFlag("standIns.ads.interstitials", false);
+    runLoader(AdRewardedVideoLoader::instance());
+    runLoader(AdInterstitialLoader::instance());
+    EXPECT_EQ(AdRewardedVideoLoader::instance().status(), AdLoader::ReadyToLoad);
+    EXPECT_EQ(AdInterstitialLoader::instance().status(), AdLoader::ReadyToLoad);
+}
+
+TEST_F(StandInsTest, TheGamesServicesRememberTheBestResultsAndTheSignIn) {
+    const auto postScore = [](int score) {
+        PlayCenter::instance().sendLeaderboard(PlayCenter::Leaderboards::HighScoreRankingHard, score);
+    };
+    EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 0);
+    run(MOMENT);
+    EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 1);
+    PlayCenter::instance().sendAchievement(PlayCenter::Achievements::ClearEasyLevel2Times, 100);
+    postScore(5000);
+    postScore(4000);
+    PlayCenter::instance().signOut();
+
+    relaunch();
+    run(MOMENT);
+    EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 2);
+    postScore(9000);
+    PlayCenter::instance().signIn();
+    run(MOMENT);
+    EXPECT_TRUE(PlayCenter::instance().isSignIn());
+
+    PlayCenter::instance().showLeaderboards();
+    EXPECT_EQ(cardText("standin_list/standin_value"), "5000");
+    tapClose();
+    PlayCenter::instance().showAchievements();
+    EXPECT_EQ(cardText("standin_list/standin_title"), "Clear Easy Level 2 Times");
+}
+
+TEST_F(StandInsTest, TheCloudFinishesAnUploadAndTellsNoBlobFromNoAccess) {
+    const auto connect = [this](const std::string& cloudFolder) -> FirebaseStorageClient& {
+        config::setText("standIns.cloud.folder", cloudFolder);
+        relaunch();
+        FirebaseStorageClient::instance().auth();
+        run(MOMENT);
+        return FirebaseStorageClient::instance();
+    };
+    const auto load = [&](const std::string& cloudFolder) {
+        connect(cloudFolder).load();
+        run(MOMENT);
+        return FirebaseStorageClient::instance().status();
+    };
+
+    EXPECT_EQ(load(folder.path("sky")), FirebaseStorageClient::LoadNotFound);
+    EXPECT_EQ(load(folder.write("not-a-folder", "")), FirebaseStorageClient::Failed);
+    EXPECT_TRUE(connect(folder.path("sky")).save("\1\0\2", 3));
+    EXPECT_EQ(load(folder.path("sky")), FirebaseStorageClient::Loaded);
+    EXPECT_THAT(FirebaseStorageClient::instance().loadedData(), ElementsAre(1, 0, 2));
+}
+
+TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
+    const std::string pipe = folder.path("opened");
+    const std::string opener = folder.write("opener", "#!/bin/sh\nprintf '%s %s\\n' $# \"$1\" > '" + pipe + "'\n");
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
+    config::setText("standIns.opener", opener);
+
+    goShare();
+    goVarnolt();
+    openUrl("--help=x://y");
+    config::setText("pages.store", "https://store.example/$(id) ;?id=");
+    goMarketApp(4, "../a&b");
+
+    std::string opened;
+    std::getline(std::ifstream{pipe}, opened, '\0');
+    EXPECT_EQ(opened, "1 https://store.example/$(id) ;?id=..%2Fa%26b\n");
+}
+
+TEST_F(StandInsTest, TheMoreGamesNoticeIsSentAtTheStart) {
+    const LoopbackServer server;
+    config::setText("moreGames.address", server.url());
+    run(MOMENT);
+    EXPECT_THAT(server.requests(), ElementsAre(LoopbackServer::Request{"GET", "/moregame/main.json", ""}));
+}
+
+}  // namespace
+}  // namespace desktop
