@@ -84,6 +84,8 @@ public:
     int getExecCycles() const { return static_cast<int>(execCycles); }
     int calcExecClock(float seconds) const;
 
+    uint32_t getPc() const { return pc; }
+
     // The buffer must have RECORD_SIZE bytes; the cursor, if given, is left behind them. Both return 0.
     int saveState(uint32_t, uint8_t* buffer, int, uint8_t** cursor = nullptr);
     int loadState(uint32_t, const uint8_t* buffer, int, const uint8_t** cursor = nullptr);
