@@ -27,6 +27,7 @@ private:
     enum class State { Idle, Waiting, Playing, Rewarded, Granting, Finished };
 
     void update(float dt) override;
+    void videoLoaded();
     void playVideo();
     void videoClosed(bool rewarded, float networkAmount);
     void announceReward();
