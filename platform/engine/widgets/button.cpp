@@ -36,9 +36,9 @@ bool Button::init(Sprite* normal, Sprite* pressed, Sprite* disabled) {
     auto* listener = create<TouchListener>();
     listener->swallows = true;
     listener->onBegan = [this](const Touch& touch) { return press(touch); };
-    listener->onMoved = [this](const Touch& touch) { setHighlighted(isHit(touch)); };
+    listener->onMoved = [this](const Touch& touch) { setHighlighted(held && isHit(touch)); };
     listener->onEnded = [this](const Touch& touch) { lift(touch); };
-    listener->onCancelled = [this](const Touch&) { setHighlighted(false); };
+    listener->onCancelled = [this](const Touch&) { letGo(); };
     addListener(listener);
     return true;
 }
@@ -71,20 +71,26 @@ Size Button::getTitleBox() const {
             std::max(getSize().height - 2 * TITLE_MARGIN.height, 0.0f)};
 }
 
-void Button::onExit() { setHighlighted(false); }
+void Button::onExit() { letGo(); }
+
+void Button::letGo() {
+    held = false;
+    setHighlighted(false);
+}
 
 bool Button::isHit(const Touch& touch) const { return acceptsTouches() && contains(touch.location); }
 
 bool Button::press(const Touch& touch) {
     if (!isHit(touch)) return false;
+    held = true;
     setHighlighted(true);
     return true;
 }
 
 void Button::lift(const Touch& touch) {
-    // Of two fingers on one button only the first to lift finds it highlighted, so they make one click.
-    const bool clicked = highlighted && isHit(touch);
-    setHighlighted(false);
+    // Of two fingers on one button only the first to lift counts, so they make one click.
+    const bool clicked = held && isHit(touch);
+    letGo();
     // The handler may replace itself.
     if (const auto handler = onClick; clicked && handler) handler();
 }

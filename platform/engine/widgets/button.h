@@ -45,6 +45,7 @@ private:
     bool press(const Touch& touch);
     void lift(const Touch& touch);
     bool isHit(const Touch& touch) const;
+    void letGo();
     void showLook();
 
     Sprite* normalLook = nullptr;
@@ -53,6 +54,7 @@ private:
     Color normalColor;
     Label* title = nullptr;
     std::function<void()> onClick;
+    bool held = false;
     bool enabled = true;
     bool touchEnabled = true;
     bool highlighted = false;

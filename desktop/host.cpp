@@ -1,0 +1,116 @@
+#include "desktop/host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "desktop/driver.h"
+#include "desktop/options.h"
+#include "desktop/script.h"
+#include "desktop/wav_file.h"
+#include "desktop/window.h"
+#include "platform/engine/base/file_utils.h"
+#include "platform/engine/base/log.h"
+#include "platform/engine/system/config.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char TOUR_SCRIPT[] = "tour.script";
+constexpr char SOUND_FILE[] = "sound.wav";
+
+int fail(const std::string& problem, int exitCode = EXIT_FAILURE) {
+    engine::logError("halvex", problem);
+    return exitCode;
+}
+
+// A relative path would be looked for among the assets.
+std::string absolute(const std::string& path) {
+    std::error_code ignored;
+    return fs::absolute(path, ignored);
+}
+
+// Empty if it cannot be made.
+fs::path makeTemporaryFolder(const std::string& prefix) {
+    std::error_code error;
+    std::string path = fs::temp_directory_path(error) / (prefix + "-XXXXXX");
+    return !error && mkdtemp(path.data()) ? path : "";
+}
+
+// A folder that cannot be written to is logged, and the game is played without saving.
+void chooseDataFolder(const Options& options) {
+    engine::setWritableDirectory(options.dataFolder.empty() ? engine::writableDirectory()
+                                                            : absolute(options.dataFolder));
+}
+
+int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
+    const std::optional<std::string> text = engine::readTextFile(scriptFile);
+    if (!text) return EXIT_BAD_USAGE;
+    std::string problem;
+    const std::optional<Script> script = Script::parse(*text, problem);
+    if (!script) return fail(scriptFile + ", " + problem, EXIT_BAD_USAGE);
+
+    const fs::path out = options.outFolder.empty() ? makeTemporaryFolder("halvex-out") : fs::path{options.outFolder};
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (error) return fail("cannot make the folder \"" + out.string() + "\": " + error.message());
+
+    WavFile sound{out / SOUND_FILE};
+    Driver driver;
+    driver.setSoundHandler([&sound](std::span<const int16_t> samples) { sound.append(samples); });
+    if (!driver.launch(loadLibrary)) return EXIT_FAILURE;
+    const std::optional<std::string> failure = script->play(driver, out);
+    const bool soundWritten = sound.finish();
+
+    if (failure) return fail(scriptFile + ", " + *failure);
+    if (!soundWritten) return fail("cannot write " + (out / SOUND_FILE).string());
+    std::cout << "The screenshots and " << SOUND_FILE << " are in " << absolute(out) << std::endl;
+    return EXIT_SUCCESS;
+}
+
+// The tour is written for a first launch with no consent screens, and must not spend the player's diamonds.
+int playTour(const Options& options, const LibraryLoadHook& loadLibrary) {
+    for (auto [key, plain] : {std::pair{"device.language", "en"}, {"device.country", "US"}})
+        if (engine::config::text(key).empty()) engine::config::setText(key, plain);
+
+    const fs::path dataFolder = makeTemporaryFolder("halvex-data");
+    if (dataFolder.empty()) return fail("cannot make a temporary data folder");
+    engine::setWritableDirectory(dataFolder.string());
+    const int exitCode = playScript(TOUR_SCRIPT, options, loadLibrary);
+    std::error_code ignored;
+    fs::remove_all(dataFolder, ignored);
+    return exitCode;
+}
+
+}  // namespace
+
+int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadLibrary) {
+    std::string problem;
+    const std::optional<Options> options = parseOptions(arguments, problem);
+    if (!options) return fail(problem, EXIT_BAD_USAGE);
+    if (options->help) {
+        std::cout << USAGE;
+        return EXIT_SUCCESS;
+    }
+    if (!options->configFile.empty()) {
+        if (const auto refusal = engine::config::overrideFromFile(absolute(options->configFile)))
+            return fail(*refusal, EXIT_BAD_USAGE);
+    }
+
+    if (!options->scriptFile.empty()) {
+        chooseDataFolder(*options);
+        return playScript(absolute(options->scriptFile), *options, loadLibrary);
+    }
+    if (!options->offscreen) {
+        if (Display display; display.isAvailable()) {
+            chooseDataFolder(*options);
+            return display.playInWindow(loadLibrary) ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
+        std::cout << "There is no display, so the tour is played offscreen." << std::endl;
+    }
+    return playTour(*options, loadLibrary);
+}
+
+}  // namespace desktop

@@ -1,0 +1,205 @@
+#include "desktop/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/audio/mixer.h"
+#include "platform/engine/app/application.h"
+#include "platform/engine/base/log.h"
+
+namespace desktop {
+namespace {
+
+using engine::TouchPhase;
+using RealClock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// The window opens in the shape of 9 by 16 cells.
+constexpr int CELLS_ACROSS = 9;
+constexpr int CELLS_DOWN = 16;
+constexpr int SMALLEST_CELL = 20;
+constexpr int LARGEST_CELL = 80;
+// Leaves room for the title bar.
+constexpr double SHARE_OF_SCREEN = 0.92;
+
+// After a stall the game goes on from where it was, and does not leap ahead.
+constexpr Seconds LONGEST_FRAME{0.1};
+constexpr int BACKGROUND_WAIT_MS = 500;
+constexpr int MOUSE_FINGER = 0;
+
+void ask(const engine::ContextAttributes& attributes) {
+    // They count where the display takes the finished picture through OpenGL.
+    for (auto [attribute, value] : {std::pair{SDL_GL_RED_SIZE, attributes.red},
+                                    {SDL_GL_GREEN_SIZE, attributes.green},
+                                    {SDL_GL_BLUE_SIZE, attributes.blue},
+                                    {SDL_GL_ALPHA_SIZE, attributes.alpha},
+                                    {SDL_GL_DEPTH_SIZE, attributes.depth},
+                                    {SDL_GL_STENCIL_SIZE, attributes.stencil},
+                                    {SDL_GL_MULTISAMPLESAMPLES, attributes.multisamples}})
+        SDL_GL_SetAttribute(attribute, value);
+}
+
+int cellThatFitsTheScreen() {
+    SDL_Rect screen{};
+    SDL_GetDisplayUsableBounds(0, &screen);
+    const double cell = std::min(1.0 * screen.w / CELLS_ACROSS, 1.0 * screen.h / CELLS_DOWN) * SHARE_OF_SCREEN;
+    return std::clamp(static_cast<int>(cell), SMALLEST_CELL, LARGEST_CELL);
+}
+
+class Window {
+public:
+    bool open(const LibraryLoadHook& loadLibrary) {
+        loadLibrary();
+        if (const engine::Application* application = engine::installedApplication())
+            ask(application->getContextAttributes());
+
+        const int cell = cellThatFitsTheScreen();
+        window.reset(SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cell * CELLS_ACROSS,
+                                      cell * CELLS_DOWN, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+        if (!window) {
+            engine::logError("window", std::string{"cannot open: "} + SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window.get(), SMALLEST_CELL * CELLS_ACROSS, SMALLEST_CELL * CELLS_ACROSS);
+        followSize();
+        if (!game.launch()) return false;
+
+        SDL_SetWindowTitle(window.get(), engine::view().getName().c_str());
+        SDL_ShowWindow(window.get());
+        // An input method would take keys for itself, and put a keyboard on a touch screen.
+        SDL_StopTextInput();
+        return true;
+    }
+
+    // The pace is the game's own, whatever the monitor's rate.
+    void run() {
+        engine::FrameLoop& loop = engine::frameLoop();
+        RealClock::time_point last = RealClock::now();
+        RealClock::time_point due = last;
+        while (handleEvents() && !loop.hasEnded()) {
+            const RealClock::time_point now = RealClock::now();
+            loop.step(static_cast<float>(std::min<Seconds>(now - std::exchange(last, now), LONGEST_FRAME).count()));
+            present();
+
+            // A late frame is made up for by the next, but no more than that.
+            const auto interval = std::chrono::round<RealClock::duration>(Seconds{loop.getFrameInterval()});
+            due = std::max(due + interval, RealClock::now() - interval);
+            std::this_thread::sleep_until(due);
+            if (loop.isStopped()) SDL_WaitEventTimeout(nullptr, BACKGROUND_WAIT_MS);
+        }
+    }
+
+private:
+    // False once the window is to close, which is also how an interrupt from the terminal arrives.
+    bool handleEvents() {
+        for (SDL_Event event; SDL_PollEvent(&event);) {
+            switch (event.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: handleKey(event.key); break;
+                case SDL_MOUSEBUTTONDOWN: handleButton(TouchPhase::BEGAN, event.button); break;
+                case SDL_MOUSEBUTTONUP: handleButton(TouchPhase::ENDED, event.button); break;
+                case SDL_MOUSEMOTION: handleMouse(TouchPhase::MOVED, event.motion.x, event.motion.y); break;
+                case SDL_FINGERDOWN: handleFinger(TouchPhase::BEGAN, event.tfinger); break;
+                case SDL_FINGERMOTION: handleFinger(TouchPhase::MOVED, event.tfinger); break;
+                case SDL_FINGERUP: handleFinger(TouchPhase::ENDED, event.tfinger); break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+    void handleWindowEvent(const SDL_WindowEvent& event) {
+        switch (event.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: followSize(); return;
+            case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = minimised = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
+            default: return;
+        }
+        game.setInBackground(unfocused || minimised);
+        sound.setPaused(game.isInBackground());
+    }
+
+    void handleKey(const SDL_KeyboardEvent& event) {
+        const bool isBack = event.keysym.sym == SDLK_ESCAPE || event.keysym.sym == SDLK_AC_BACK;
+        if (isBack && !event.repeat) game.key(engine::KeyCode::BACK, event.state == SDL_PRESSED);
+    }
+
+    void handleButton(TouchPhase phase, const SDL_MouseButtonEvent& event) {
+        if (event.button == SDL_BUTTON_LEFT) handleMouse(phase, event.x, event.y);
+    }
+
+    void handleMouse(TouchPhase phase, int x, int y) {
+        const engine::Size frame = engine::view().getFrameSize();
+        touch(phase, MOUSE_FINGER, {(x + 0.5f) / frame.width, (y + 0.5f) / frame.height});
+    }
+
+    void handleFinger(TouchPhase phase, const SDL_TouchFingerEvent& event) {
+        // A touch pad reports fingers too, but it moves the mouse.
+        if (SDL_GetTouchDeviceType(event.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
+        constexpr SDL_FingerID FINGER_BITS = 0xFFFFFF;
+        touch(phase, MOUSE_FINGER + 1 + static_cast<int>(event.fingerId & FINGER_BITS), {event.x, event.y});
+    }
+
+    // `place` runs from 0 to 1 across the window, from its top left corner.
+    void touch(TouchPhase phase, int finger, engine::Point place) {
+        const engine::Size visible = engine::view().getVisibleSize();
+        game.touch(phase, finger, {place.x * visible.width, (1 - place.y) * visible.height});
+    }
+
+    void followSize() {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window.get(), &width, &height);
+        engine::view().setFrameSize({static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))});
+    }
+
+    void present() {
+        SDL_Surface* surface = minimised ? nullptr : SDL_GetWindowSurface(window.get());
+        if (!surface) return;
+        engine::frameLoop().draw(picture);
+        SDL_ConvertPixels(std::min(picture.width, surface->w), std::min(picture.height, surface->h),
+                          SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), picture.pitch(), surface->format->format,
+                          surface->pixels, surface->pitch);
+        SDL_UpdateWindowSurface(window.get());
+    }
+
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
+    audio::DeviceOutput sound;
+    Game game;
+    engine::Bitmap picture;
+    bool unfocused = false;
+    bool minimised = false;
+};
+
+}  // namespace
+
+Display::Display() {
+    // Left to itself, SDL would settle for a driver that shows nothing. The environment can still choose any.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // X takes pixels as they are. Going through OpenGL would gain nothing, and costs dearly with no graphics card.
+    if (available && SDL_GetCurrentVideoDriver() == std::string_view{"x11"})
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+Display::~Display() { SDL_Quit(); }
+
+bool Display::playInWindow(const LibraryLoadHook& loadLibrary) {
+    Window window;
+    if (!window.open(loadLibrary)) return false;
+    window.run();
+    return true;
+}
+
+}  // namespace desktop

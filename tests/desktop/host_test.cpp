@@ -1,0 +1,223 @@
+#include "desktop/host.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "platform/audio/mixer.h"
+#include "platform/engine/app/application.h"
+#include "platform/engine/system/main_thread.h"
+#include "platform/engine/system/time_source.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/java/bridge.h"
+#include "tests/support/fresh_services.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace desktop {
+namespace {
+
+using namespace engine;
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Words = std::vector<std::string>;
+
+Words events;
+// Runs as the scene's first frame.
+std::function<void()> onFirstFrame;
+
+void note(std::string event) { events.push_back(std::move(event)); }
+
+// A red screen with the buttons "go", which adds a "result" a second later, and "off", which is disabled.
+class ToyScene : public Scene, private audio::Source {
+public:
+    bool init() {
+        addChild(create<ColorLayer>(Color{255, 0, 0}));
+        addButton("off", {100, 100}).setEnabled(false);
+        addButton("go", {360, 960}).setOnClick([this] {
+            note("clicked");
+            scheduleOnce(1, [this] { addButton("result", {}); });
+        });
+        auto* keys = create<KeyListener>();
+        keys->onReleased = [](KeyCode, KeyEvent&) {
+            note("back");
+            frameLoop().endApplication();
+        };
+        addListener(keys);
+        if (onFirstFrame) scheduleOnce(0, onFirstFrame);
+        audio::addSource(*this);
+        return Scene::init();
+    }
+
+    ~ToyScene() override {
+        audio::removeSource(*this);
+        note(java::currentBridge() ? "scene freed" : "scene freed too late");
+    }
+
+private:
+    Button& addButton(const char* buttonName, Point place) {
+        auto* button = create<Button>(create<Sprite>(Size{100, 100}));
+        button->setName(buttonName);
+        button->setPosition(place);
+        addChild(button);
+        return *button;
+    }
+
+    void render(std::span<int16_t> samples) override { std::fill(samples.begin(), samples.end(), 0x0102); }
+};
+
+class ToyApplication : public Application {
+public:
+    ~ToyApplication() override {
+        note(java::currentBridge() ? "application freed" : "application freed too late");
+        worker.post([] { runOnMainThread([] { note("last words"); }); }, 1h);
+    }
+
+    bool onLaunch() override {
+        scenes().run(create<ToyScene>());
+        return true;
+    }
+    void onBackground() override { note("background"); }
+    void onForeground() override { note("foreground"); }
+
+private:
+    Worker worker;
+};
+
+class Host : public testing::Test {
+protected:
+    Host() {
+        events.clear();
+        onFirstFrame = nullptr;
+        restartServices();
+    }
+    ~Host() override {
+        setAssetRoots(realAssets);
+        unsetenv("SDL_VIDEODRIVER");
+    }
+
+    int run(const Words& arguments) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int exitCode = runHost(arguments, [] { installApplication(std::make_unique<ToyApplication>()); });
+        errors = testing::internal::GetCapturedStderr();
+        output = testing::internal::GetCapturedStdout();
+        return exitCode;
+    }
+
+    int play(std::string_view script) {
+        return run({"--offscreen", "--script", folder.write("steps", script), "--out", out, "--data", folder.path()});
+    }
+
+    TemporaryDataFolder folder;
+    const std::string out = folder.path("out/");
+    const Words realAssets = assetRoots();
+    std::string errors;
+    std::string output;
+};
+
+TEST_F(Host, PlaysAScriptAndShutsDownInOrder) {
+    ASSERT_EQ(play("screenshot first  # a comment\n\ntap go\nwait result\nbackground\nbackground\nframes 10\n"
+                   "foreground\nresize 90 120\nscreenshot small\ndrag 0 0 9 9 4\nback\n"),
+              EXIT_SUCCESS)
+        << errors;
+    EXPECT_THAT(events, ElementsAre("clicked", "background", "foreground", "back", "scene freed", "application freed",
+                                    "last words"));
+
+    EXPECT_EQ(decodePicture(readFile(out + "01-first.png").value()).value().height, 1280);
+    const Bitmap small = decodePicture(readFile(out + "02-small.png").value()).value();
+    EXPECT_EQ(small.bounds(), (PixelRect{0, 0, 90, 120}));
+    EXPECT_EQ(small.pixels[0], toPixel({255, 0, 0}));
+
+    constexpr size_t HEADER_BYTES = 44;
+    constexpr size_t FRAME_BYTES = 800 * 4;
+    const std::string sound = readTextFile(out + "sound.wav").value();
+    ASSERT_EQ(sound.size(), HEADER_BYTES + (60 + 10 + 4) * FRAME_BYTES);
+    // 236,800 bytes of data.
+    EXPECT_EQ(sound.substr(0, 12), std::string_view("RIFF\x24\x9D\x03\0WAVE", 12));
+    EXPECT_EQ(sound.substr(36, 10), std::string_view("data\0\x9D\x03\0\x02\x01", 10));
+    EXPECT_EQ(sound.substr(HEADER_BYTES + 60 * FRAME_BYTES, 10 * FRAME_BYTES), std::string(10 * FRAME_BYTES, 0));
+}
+
+TEST_F(Host, NamesTheLineOfAStepThatFails) {
+    for (auto [script, exitCode, message] : {
+             std::tuple{"frames 1\n\nwait nothing 5", EXIT_FAILURE, "line 3: \"nothing\" did not appear"},
+             {"tap go\nwait result 58", EXIT_FAILURE, "line 2: \"result\" did not appear"},
+             {"gone go", EXIT_FAILURE, "line 1: \"go\" did not go away"},
+             {"tap off", EXIT_FAILURE, "line 1: \"off\" is disabled or covered"},
+             {"back\nframes 1", EXIT_FAILURE, "line 2: the game has ended"},
+             {"resize 0 5", EXIT_FAILURE, "line 1: the view cannot"},
+             {"screenshot /../../x", EXIT_FAILURE, "line 1: a screenshot's name"},
+             {"back\njump", EXIT_BAD_USAGE, "line 2: there is no step \"jump\""},
+             {"frames 1x", EXIT_BAD_USAGE, "line 1: expected \"frames N\""},
+             {"frames 99999999999", EXIT_BAD_USAGE, "line 1: expected"},
+             {"drag 1 2 3 4", EXIT_BAD_USAGE, "line 1: expected"},
+             {"tap", EXIT_BAD_USAGE, "line 1: expected \"tap NODE\""},
+         }) {
+        EXPECT_EQ(play(script), exitCode) << script;
+        EXPECT_THAT(errors, HasSubstr(message));
+    }
+}
+
+TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {
+    const std::pair<Words, std::string> cases[]{
+        {{"--fast"}, "unknown option \"--fast\""},
+        {{"--data"}, "--data needs a path"},
+        {{"--out", "--offscreen"}, "--out needs a path"},
+        {{"--script", "steps"}, "--script needs --offscreen"},
+        {{"--offscreen", "--data", folder.path(), "--script", folder.path("absent")}, "absent"},
+        {{"--config", folder.write("config", R"({"device": {"colour": 1}})")}, "device.colour"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(run(arguments), EXIT_BAD_USAGE) << message;
+        EXPECT_THAT(errors, HasSubstr(message));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+    EXPECT_EQ(run({"--help"}), EXIT_SUCCESS);
+    EXPECT_THAT(output, HasSubstr("--offscreen"));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Host, PlaysTheTourOnATemporaryDataFolderWhenThereIsNoDisplay) {
+    folder.write("assets/tour.script", "frames 1\nscreenshot tour");
+    setAssetRoots({folder.path("assets"), realAssets[0]});
+    setenv("SDL_VIDEODRIVER", "none", 1);
+    std::string dataFolder;
+    onFirstFrame = [&] { dataFolder = writableDirectory(); };
+
+    ASSERT_EQ(run({"--out", out}), EXIT_SUCCESS) << errors;
+    EXPECT_THAT(output, testing::AllOf(HasSubstr("no display"), HasSubstr(out)));
+    EXPECT_TRUE(fileExists(out + "01-tour.png"));
+    EXPECT_THAT(dataFolder, HasSubstr("halvex-data"));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder));
+}
+
+TEST_F(Host, TurnsTheWindowsEventsIntoTheGames) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    onFirstFrame = [] {
+        const Point go = view().toPixels().apply({360, 960});
+        auto mouse = [go](uint32_t type, uint8_t button) {
+            SDL_Event event{};
+            event.button = {type, 0, 0, 0, button, 0, 1, 0, static_cast<int>(go.x), static_cast<int>(go.y)};
+            return event;
+        };
+        auto window = [](uint8_t what) { return SDL_Event{.window{SDL_WINDOWEVENT, 0, 0, what, 0, 0, 0, 0, 0}}; };
+        SDL_Event escape{.type = SDL_KEYUP};
+        escape.key.keysym.sym = SDLK_ESCAPE;
+
+        for (SDL_Event event :
+             {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT),
+              window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED),
+              escape, window(SDL_WINDOWEVENT_FOCUS_GAINED), mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+              mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), escape, SDL_Event{.type = SDL_QUIT}})
+            SDL_PushEvent(&event);
+    };
+    ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
+    EXPECT_THAT(events, ElementsAre("background", "foreground", "clicked", "back", "scene freed", "application freed",
+                                    "last words"));
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,115 @@
+#include "platform/engine/widgets/scene_file.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "platform/engine/base/file_utils.h"
+#include "platform/engine/scene/missing.h"
+#include "platform/engine/widgets/button.h"
+#include "tests/support/screen_test.h"
+
+namespace engine {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class SceneFiles : public ScreenTest {
+protected:
+    SceneFiles() { setAssetRoots({dataFolder.path()}); }
+    ~SceneFiles() override { setAssetRoots(realAssets); }
+
+    Node& load(const std::string& path) {
+        Node* top = loadSceneFile(path);
+        scene.addChild(top);
+        return *top;
+    }
+
+    const std::vector<std::string> realAssets = assetRoots();
+    Scene& scene = launchBlank();
+};
+
+TEST_F(SceneFiles, BuildNodesFromOverridesThenTheFileThenStyles) {
+    ASSERT_TRUE(savePng({1, 1, {toPixel(WHITE)}}, dataFolder.path("white.png")));
+    dataFolder.write("scene/styles.json",
+                     R"({ "big": { "type": "label", "fontSize": 50, "bold": true, "text": "style" } })");
+    dataFolder.write("base.csb", R"({ "nodes": [ { "name": "root", "position": [360, 640], "children": [
+        { "name": "button", "type": "button", "image": "white.png", "size": [200, 100], "color": "#2040ff",
+          "position": [0, -100], "title": { "text": "go" }, "children": [
+            { "name": "label", "style": "big", "fontSize": 30, "text": "base", "position": [10, 20], "scale": [2, 3],
+              "anchor": [0, 0], "opacity": 9, "visible": false } ] } ] } ] })");
+    dataFolder.write("variant.csb", R"({ "extends": "base.csb", "overrides": { "label": { "text": "variant" } } })");
+
+    Node& top = load("variant.csb");
+    EXPECT_EQ(top.getName(), "Scene");
+    const Label& label = top.require<Label>("root/button/label");
+    EXPECT_EQ(label.getText(), "variant");
+    EXPECT_EQ(label.getStyle().fontSize, 30);
+    EXPECT_TRUE(label.getStyle().bold);
+    EXPECT_EQ(label.toView({1, 1}), (Point{272, 513}));
+    EXPECT_EQ(label.getOpacity(), 9);
+    EXPECT_FALSE(label.isVisible());
+    EXPECT_EQ(textOf("button"), "go");
+    EXPECT_EQ(top.require<Button>("button").getTitle().getPosition(), (Point{100, 50}));
+    EXPECT_EQ(colorAt({261, 491}), (Color{0x20, 0x40, 0xFF}));
+}
+
+TEST_F(SceneFiles, PlayTimelinesInALoop) {
+    dataFolder.write("base.csb", R"({ "nodes": [ { "name": "star", "position": [7, 0] } ],
+        "timelines": { "drift": { "duration": 2, "tracks": [
+            { "node": "star", "property": "y", "keys": [[0.5, 100], [1.5, 300]] },
+            { "node": "star", "property": "opacity", "ease": "sine", "keys": [[0, 0], [1.5, 200]] } ] } } })");
+    dataFolder.write("variant.csb", R"({ "extends": "base.csb" })");
+    Node& top = load("variant.csb");
+    top.runAction(loadTimeline("variant.csb", "drift"));
+    const Node& star = top.require("star");
+
+    for (auto [frames, y, opacity] : {std::tuple{30, 100, 50}, {30, 200, 150}, {45, 300, 200}, {75, 200, 150}}) {
+        driver->step(frames);
+        EXPECT_NEAR(star.getPosition().y, y, 0.01);
+        EXPECT_EQ(star.getOpacity(), opacity);
+    }
+    EXPECT_EQ(star.getPosition().x, 7);
+}
+
+TEST_F(SceneFiles, ReportWhatIsWrongAndStillLoad) {
+    dataFolder.write("scene/styles.json", R"({ "nest": { "children": [ { "style": "nest" } ] } })");
+    for (auto [content, report] : {
+             std::pair{R"({ "nodes": [ )", "\"bad.csb\" is missing or damaged"},
+             {R"({ "nodes": [1] })", "\"bad.csb\" has a bad \"nodes\""},
+             {R"({ "nodes": [ { "name": "n", "position": [1, "2"] } ] })", "bad \"position\" of \"n\""},
+             {R"({ "nodes": [ { "name": {} } ] })", "bad \"name\""},
+             {R"({ "nodes": [ { "type": "wheel" } ] })", "bad \"type\""},
+             {R"({ "nodes": [ { "color": "#12345g" } ] })", "bad \"color\""},
+             {R"({ "nodes": [ { "type": "label", "fontSize": 1e300 } ] })", "bad \"fontSize\""},
+             {R"({ "nodes": [ { "style": "absent" } ] })", "bad \"style\""},
+             {R"({ "nodes": [ { "style": "nest" } ] })", "bad \"children\""},
+             {R"({ "nodes": [ { "type": "button", "image": "no.png", "insets": [1, 1, 1, 1] } ] })",
+              "\"no.png\" is missing"},
+             {R"({ "extends": "bad.csb" })", "bad \"extends\""},
+             {R"({ "extends": "absent.csb" })", "\"absent.csb\" is missing"},
+         }) {
+        dataFolder.write("bad.csb", content);
+        load("bad.csb");
+        EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr(report))) << content;
+    }
+
+    scene.runAction(loadTimeline("bad.csb", "spin"));
+    driver->step();
+    driver->screenshot();
+    EXPECT_THAT(takeMissingReports(), Contains(HasSubstr("the timeline \"spin\" of \"bad.csb\" is missing")));
+}
+
+TEST_F(SceneFiles, OfTheGameAllLoadWithoutAReport) {
+    setAssetRoots(realAssets);
+    const std::filesystem::path styles = fullPath("scene/styles.json");
+    for (const auto& file : std::filesystem::directory_iterator{styles.parent_path()}) {
+        if (file.path() == styles) continue;
+        EXPECT_TRUE(load(file.path()).find("root")) << file;
+    }
+}
+
+}  // namespace
+}  // namespace engine
