@@ -1,7 +1,8 @@
-// The base of the dialogs that open over a play: it dims the screen and takes every touch and key. Main thread only.
+// The bases of the dialogs that open over a play: they dim the screen and take every touch and key. Main thread only.
 #pragma once
 
 #include "platform/engine/scene/layer.h"
+#include "shell/app/screen_kit.h"
 
 class InDialogBase : public engine::Layer {
 public:
@@ -15,4 +16,21 @@ protected:
     // The Back key removes the dialog; otherwise that is left to whoever opened it.
     bool removeOnClose = false;
     bool closeFlag = false;
+};
+
+// A dialog that only notes the player's answer. The scene polls it, removes the dialog and acts.
+class InPolledDialog : public InDialogBase {
+public:
+    enum class Result { Open, No, Yes, YesFullPower };
+
+    Result getResult() const { return result; }
+    void setCloseFlag() override { result = Result::No; }
+
+protected:
+    screen::Handler answer(Result given) {
+        return [this, given] { result = given; };
+    }
+
+private:
+    Result result = Result::Open;
 };

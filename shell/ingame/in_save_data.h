@@ -1,0 +1,52 @@
+// The progress of one play. Diamonds are spent at once; everything else waits here, so that no record is written and
+// no service called in the middle of the action. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "services/data/difficulty.h"
+
+class InSaveData {
+public:
+    InSaveData() = default;
+    InSaveData(const InSaveData&) = delete;
+    InSaveData& operator=(const InSaveData&) = delete;
+    ~InSaveData() { sendRequestProcess(); }
+
+    void requestAddDiamond(unsigned count) { pendingAdd += count; }
+    void requestUseDiamond(unsigned count);
+    // The value is one of PlayCenter::Achievements. False if it is not added, as when it is queued already.
+    bool requestSaveAchievements(int value);
+    void requestUnlockHardLevel() { unlockHard = true; }
+    void requestUnlockVeryHardLevel() { unlockVeryHard = true; }
+    // Keeps the best score that was made without the no-death mode.
+    void requestSetScore(int difficulty, unsigned score);
+    // The first `stages` stages count as cleared. False if no more than are queued already.
+    bool requestClearStage(int difficulty, int, int stages);
+
+    // Writes everything to the records and the games services, and empties the queue.
+    void sendRequestProcess();
+
+    // The queue simply waits while the app is in the background.
+    void toBackground() {}
+    void returnToForeground() {}
+
+private:
+    struct Best {
+        Difficulty difficulty = Difficulty::Easy;
+        // 0 while nothing is queued.
+        uint32_t value = 0;
+    };
+
+    void sendUnlocks();
+    void sendScore();
+    void sendClearedStages();
+
+    unsigned pendingAdd = 0;
+    std::vector<int> achievements;
+    bool unlockHard = false;
+    bool unlockVeryHard = false;
+    Best bestScore;
+    Best clearedStages;
+};
