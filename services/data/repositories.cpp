@@ -31,10 +31,11 @@ bool UserDefaultRepository<T>::isUnreadable() const {
 template <class T>
 void UserDefaultRepository<T>::fillCache() const {
     if (cache_.record) return;
-    const engine::Bytes bytes = engine::SettingsStore::shared().read(dataKey());
-    const std::optional<T> stored = bytes.empty() ? T{} : unpackRecord<T>(bytes);
+    const engine::SettingsStore& store = engine::SettingsStore::shared();
+    const engine::Bytes bytes = store.read(dataKey());
+    const std::optional<T> stored = unpackRecord<T>(bytes);
     cache_.record = stored.value_or(T{});
-    cache_.unreadable = !stored;
+    cache_.unreadable = !stored && (!bytes.empty() || store.wasDamaged());
 }
 
 template class UserDefaultRepository<Player>;

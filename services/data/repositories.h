@@ -42,7 +42,7 @@ public:
         save(record.get());
     }
 
-    // Whether a value is stored that cannot be read.
+    // Whether a value is stored that cannot be read, or one may have been lost with a damaged store.
     bool isUnreadable() const;
 
     virtual const char* dataKey() const = 0;

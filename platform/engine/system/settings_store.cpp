@@ -53,10 +53,11 @@ public:
 
     // After a failure `values` holds what could be read.
     bool load(Values& values) {
-        bool hasTable = false;
+        // Only a new file lacks the table, and then it holds nothing else either.
+        bool isNew = true;
         return check(sqlite3_errcode(connection)) &&
-               run("SELECT 1 FROM sqlite_schema WHERE name = 'settings'", [&](sqlite3_stmt*) { hasTable = true; }) &&
-               (!hasTable || readRows(values)) && checkIntegrity();
+               run("SELECT 1 FROM sqlite_schema", [&](sqlite3_stmt*) { isNew = false; }) &&
+               (isNew || readRows(values)) && checkIntegrity();
     }
 
     bool save(const Values& values) {
@@ -144,7 +145,8 @@ SettingsStore::SettingsStore(std::string file) : path(std::move(file)) {
     database = std::make_unique<Database>(path);
     if (database->load(stored)) return;
 
-    if (database->isDamaged()) {
+    damaged = database->isDamaged();
+    if (damaged) {
         replaceDamagedFile();
     } else {
         // The game will go on from its defaults, and those must not replace values that are only out of reach.

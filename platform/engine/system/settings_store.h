@@ -32,6 +32,9 @@ public:
     // kill or a power cut. A failure is logged, and the keys go back to their old values.
     bool flush();
 
+    // Whether the file was found damaged when it was opened. If so, a key without a value may have lost it.
+    bool wasDamaged() const { return damaged; }
+
 private:
     class Database;
     using Values = std::map<std::string, Bytes>;
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<Database> database;
     Values stored;
     Values unflushed;
+    bool damaged = false;
 };
 
 }  // namespace engine

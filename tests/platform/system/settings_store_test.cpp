@@ -124,6 +124,14 @@ TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
 }
 
+TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
+    save("key", {1});
+    std::string file = readTextFile(path).value();
+    file[file.find("tablesettings") + 5] = 'S';
+    folder.write("settings.db", file);
+    EXPECT_EQ(load("key"), Bytes{1});
+}
+
 TEST_F(Store, AFileThatCouldNotBeReadIsNotOverwritten) {
     save("key", {1});
     sqlite3* other = nullptr;

@@ -156,6 +156,24 @@ TEST_P(CloudSync, ADamagedLocalRecordIsRestoredInsteadOfUploaded) {
     EXPECT_TRUE(isMarked());
 }
 
+TEST_P(CloudSync, ARecordLostWithPartOfTheStoreIsRestoredToo) {
+    launch();
+    engine::SettingsStore::closeShared();
+    // Spoils the key where the record's first byte follows it, which is in its row and not in the index.
+    std::string file = engine::readTextFile(folder.path("settings.db")).value();
+    const std::string key = "PLAYER\x89";
+    for (size_t at; (at = file.find(key)) != file.npos;) file[at] = '?';
+    folder.write("settings.db", file);
+    relaunch();
+    ASSERT_THAT(stored("PLAYER"), IsEmpty());
+    ASSERT_TRUE(isMarked());
+
+    sync.syncRequest();
+    stepUntilResolved();
+    EXPECT_THAT(calls, ElementsAre("auth", "load"));
+    EXPECT_EQ(player(), remote);
+}
+
 TEST_P(CloudSync, ARefusedRequestFailsWhateverCameBefore) {
     EXPECT_TRUE(cloud.loadRequest());
     EXPECT_FALSE(cloud.loadRequest());
