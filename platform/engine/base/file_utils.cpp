@@ -1,6 +1,7 @@
 #include "platform/engine/base/file_utils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <system_error>
 
 #include "platform/engine/base/log.h"
@@ -176,8 +178,9 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
     const fs::path folder = fs::absolute(path, ignored).parent_path();
     fs::create_directories(folder, ignored);
 
-    std::string temporary = folder / ".writing-XXXXXX";
-    const Descriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
+    // Not mkstemp, whose files only their owner can read, whatever the umask.
+    const std::string temporary = folder / (".writing-" + std::to_string(std::random_device{}()));
+    const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)};
     if (!file.isOpen() || !file.writeAll(content) || !file.sync() || rename(temporary.c_str(), path.c_str()) != 0) {
         logFailure("cannot write", path);
         if (file.isOpen()) unlink(temporary.c_str());

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/disk_limit.h"
 #include "tests/support/temporary_data_folder.h"
@@ -57,6 +58,12 @@ TEST_F(Files, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
     EXPECT_FALSE(writeFileAtomically(path + '\0' + ".png", Bytes(1)));
     EXPECT_EQ(readTextFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{folder.path("saves")}, {}), 1);
+}
+
+TEST_F(Files, AWrittenFileGetsTheUsualPermissions) {
+    std::ofstream{folder.path("plain")};
+    using std::filesystem::status;
+    EXPECT_EQ(status(folder.write("atomic", "")).permissions(), status(folder.path("plain")).permissions());
 }
 
 TEST_F(Files, AnUnusableDataFolderIsReported) {
