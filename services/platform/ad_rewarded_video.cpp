@@ -15,9 +15,8 @@ void AdRewardedVideoPlayer::initialize(OnLoaded whenLoaded, OnClosed whenClosed)
 
 void AdRewardedVideoPlayer::play() { AdRewardedVideoLoader::instance().show(*this); }
 
-void AdRewardedVideoPlayer::loadCompletion(bool alreadyOnScreen) {
+void AdRewardedVideoPlayer::loadCompletion() {
     isLoaded = true;
-    if (!alreadyOnScreen) rewarded = false;
     onLoaded.post();
 }
 
@@ -47,7 +46,9 @@ void AdRewardedVideoLoader::loaded() {
     if (video == Video::Played) {
         current = ReadyToLoad;
     } else if (attached && attached == audience()) {
-        attached->loadCompletion(video == Video::OnScreen);
+        // A video that is on screen is announced again, and may have earned its reward by then.
+        if (video == Video::Unseen) attached->rewarded = false;
+        attached->loadCompletion();
         current = HandedToPlayer;
     }
 }

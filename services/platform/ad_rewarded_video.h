@@ -33,7 +33,7 @@ private:
     friend class AdRewardedVideoLoader;
 
     // The loader calls these under its lock.
-    void loadCompletion(bool alreadyOnScreen);
+    void loadCompletion();
     void closeCompletion();
 
     std::atomic<bool> isLoaded = false;
