@@ -94,6 +94,8 @@ void StandIns::defineStore() {
 
 void StandIns::announceMoreGames() {
     const auto announce = [] {
+        // With no catalogue to fetch, all that would come of it is a complaint in the log at every launch.
+        if (config::text("moreGames.address").empty()) return;
         for (const std::string& package : config::textList("standIns.moreGames.installed"))
             notices::NativeInstallPackage(package);
         notices::NativeMoreSet("AOS_PACKAGE", config::text("standIns.moreGames.imageType"), engine::countryCode(),

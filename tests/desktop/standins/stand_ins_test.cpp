@@ -7,12 +7,9 @@
 #include <fstream>
 #include <set>
 
-#include "platform/engine/app/runtime.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
-#include "platform/engine/system/http_client.h"
 #include "platform/engine/system/json.h"
-#include "platform/engine/widgets/button.h"
 #include "services/data/firebase_storage_client.h"
 #include "services/data/repositories.h"
 #include "services/platform/ad_interstitial.h"
@@ -21,9 +18,8 @@
 #include "services/platform/localization.h"
 #include "services/platform/play_center.h"
 #include "services/platform/product_shop.h"
-#include "tests/support/fresh_services.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/temporary_data_folder.h"
+#include "tests/support/screen_test.h"
 
 namespace desktop {
 namespace {
@@ -31,62 +27,20 @@ namespace {
 using namespace engine;
 using testing::ElementsAre;
 
-constexpr int SECOND = 60;
+constexpr int SECOND = Driver::FRAMES_PER_SECOND;
 // Enough for any one answer.
 constexpr int MOMENT = 5;
 
-class StandInsTest : public testing::Test {
+class StandInsTest : public ScreenTest {
 protected:
-    StandInsTest() {
-        addSearchPath("res");
-        relaunch();
-    }
-    ~StandInsTest() override {
-        standIns.reset();
-        runUntilHttpIsIdle();
-    }
-
-    void relaunch() {
-        standIns.reset();
-        runUntilHttpIsIdle();
-        restartServices();
-        standIns.emplace();
-    }
-
-    void run(int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            clock.advance(std::chrono::nanoseconds{16'666'667});
-            waitForHttpReplies();
-            frameLoop().step(1.0F / SECOND);
-        }
-    }
+    StandInsTest() { launchBlank(); }
 
     void runLoader(AdLoader& loader) {
         for (int tick = 0; tick < 4; ++tick) {
             loader.progress();
-            run(MOMENT);
+            driver->step(MOMENT);
         }
     }
-
-    static Node* onCard(std::string_view path) { return scenes().getOverlay().find(path); }
-    static std::string cardText(std::string_view path) { return scenes().getOverlay().require<Label>(path).getText(); }
-
-    static void tap(Point location) {
-        const Touch touch{0, location};
-        for (const TouchPhase phase : {TouchPhase::BEGAN, TouchPhase::ENDED}) input().sendTouches(phase, {&touch, 1});
-    }
-    static void tapClose() {
-        const Node& button = scenes().getOverlay().require("standin_close");
-        tap(button.toView(button.getSize().centre()));
-    }
-    static void pressBack() {
-        for (const bool pressed : {true, false}) input().sendKey(KeyCode::BACK, pressed);
-    }
-
-    TemporaryDataFolder folder;
-    SteppedClock clock;
-    Runtime runtime;
-    std::optional<StandIns> standIns;
 };
 
 TEST_F(StandInsTest, EveryTextIsThereInThreeLanguages) {
@@ -109,7 +63,7 @@ TEST_F(StandInsTest, APurchaseAtATestPriceCompletesEvenIfTheGameEnds) {
     for (const Product& product : ProductShop::instance().products())
         EXPECT_THAT(ProductShop::instance().price(product.name()), testing::StartsWith("TEST "));
     ProductShop::instance().buyRequest("product02");
-    relaunch();
+    launchBlank();
     EXPECT_EQ(PlayerDefaultRepository{}.load()->diamondCount(), 300u + 500u);
 }
 
@@ -118,39 +72,42 @@ TEST_F(StandInsTest, AVideoRewardsOnlyWhenWatchedToTheEnd) {
     AdRewardedVideoPlayer player;
     player.initialize([] {}, [&](bool rewarded, float) { rewards.push_back(rewarded); });
 
-    const std::function<void()> endings[] = {tapClose, pressBack, [this] { run(SECOND); }};
+    const std::function<void()> endings[] = {
+        [this] { driver->tap("standin_close"); },
+        [this] { driver->pressBack(); },
+        [this] { driver->step(SECOND); },
+    };
     for (const auto& end : endings) {
         runLoader(AdRewardedVideoLoader::instance());
         player.play();
-        run(3 * SECOND - MOMENT);
-        EXPECT_EQ(cardText("standin_video/standin_countdown"), "1");
+        driver->step(3 * SECOND - MOMENT);
+        EXPECT_EQ(textOf("standin_video/standin_countdown"), "1");
         end();
-        run(MOMENT);
-        EXPECT_FALSE(onCard("standin_video"));
+        driver->step(MOMENT);
+        EXPECT_FALSE(driver->find("standin_video"));
     }
     EXPECT_THAT(rewards, ElementsAre(false, false, true));
 }
 
 TEST_F(StandInsTest, AnInterstitialTakesTheInputWhileItIsUp) {
     std::string heard;
-    auto* scene = create<Scene>();
+    Scene* scene = scenes().getRunningScene();
     auto* keys = create<KeyListener>();
     keys->onReleased = [&](KeyCode, KeyEvent&) { heard += "back "; };
     auto* touches = create<TouchListener>();
     touches->onBegan = [&](const Touch&) { return !(heard += "touch ").empty(); };
     scene->addListener(keys);
     scene->addListener(touches);
-    scenes().run(scene);
 
     AdInterstitialPlayer::instance().callback([] {}, [&] { heard += "closed "; });
     runLoader(AdInterstitialLoader::instance());
     AdInterstitialPlayer::instance().play();
-    EXPECT_TRUE(onCard("standin_interstitial"));
-    tap({10, 10});
-    pressBack();
-    run(MOMENT);
-    tap({10, 10});
-    pressBack();
+    EXPECT_TRUE(driver->find("standin_interstitial"));
+    driver->tapAt({10, 10});
+    driver->pressBack();
+    driver->step(MOMENT);
+    driver->tapAt({10, 10});
+    driver->pressBack();
     EXPECT_EQ(heard, "closed touch back ");
 }
 
@@ -168,52 +125,53 @@ TEST_F(StandInsTest, TheGamesServicesRememberTheBestResultsAndTheSignIn) {
         PlayCenter::instance().sendLeaderboard(PlayCenter::Leaderboards::HighScoreRankingHard, score);
     };
     EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 0);
-    run(MOMENT);
+    driver->step(MOMENT);
     EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 1);
     PlayCenter::instance().sendAchievement(PlayCenter::Achievements::ClearEasyLevel2Times, 100);
     postScore(5000);
     postScore(4000);
     PlayCenter::instance().signOut();
 
-    relaunch();
-    run(MOMENT);
+    launchBlank();
+    driver->step(MOMENT);
     EXPECT_EQ(PlayCenter::instance().silentSignInStatus(), 2);
     postScore(9000);
     PlayCenter::instance().signIn();
-    run(MOMENT);
+    driver->step(MOMENT);
     EXPECT_TRUE(PlayCenter::instance().isSignIn());
 
     PlayCenter::instance().showLeaderboards();
-    EXPECT_EQ(cardText("standin_list/standin_value"), "5000");
-    tapClose();
+    EXPECT_EQ(textOf("standin_list/standin_value"), "5000");
+    driver->tap("standin_close");
     PlayCenter::instance().showAchievements();
-    EXPECT_EQ(cardText("standin_list/standin_title"), "Clear Easy Level 2 Times");
+    EXPECT_EQ(textOf("standin_list/standin_title"), "Clear Easy Level 2 Times");
 }
 
 TEST_F(StandInsTest, TheCloudFinishesAnUploadAndTellsNoBlobFromNoAccess) {
     const auto connect = [this](const std::string& cloudFolder) -> FirebaseStorageClient& {
         config::setText("standIns.cloud.folder", cloudFolder);
-        relaunch();
+        launchBlank();
         FirebaseStorageClient::instance().auth();
-        run(MOMENT);
+        driver->step(MOMENT);
         return FirebaseStorageClient::instance();
     };
     const auto load = [&](const std::string& cloudFolder) {
         connect(cloudFolder).load();
-        run(MOMENT);
+        driver->step(MOMENT);
         return FirebaseStorageClient::instance().status();
     };
 
-    EXPECT_EQ(load(folder.path("sky")), FirebaseStorageClient::LoadNotFound);
-    EXPECT_EQ(load(folder.write("not-a-folder", "")), FirebaseStorageClient::Failed);
-    EXPECT_TRUE(connect(folder.path("sky")).save("\1\0\2", 3));
-    EXPECT_EQ(load(folder.path("sky")), FirebaseStorageClient::Loaded);
+    const std::string sky = dataFolder.path("sky");
+    EXPECT_EQ(load(sky), FirebaseStorageClient::LoadNotFound);
+    EXPECT_EQ(load(dataFolder.write("not-a-folder", "")), FirebaseStorageClient::Failed);
+    EXPECT_TRUE(connect(sky).save("\1\0\2", 3));
+    EXPECT_EQ(load(sky), FirebaseStorageClient::Loaded);
     EXPECT_THAT(FirebaseStorageClient::instance().loadedData(), ElementsAre(1, 0, 2));
 }
 
 TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
-    const std::string pipe = folder.path("opened");
-    const std::string opener = folder.write("opener", "#!/bin/sh\nprintf '%s %s\\n' $# \"$1\" > '" + pipe + "'\n");
+    const std::string pipe = dataFolder.path("opened");
+    const std::string opener = dataFolder.write("opener", "#!/bin/sh\nprintf '%s %s\\n' $# \"$1\" > '" + pipe + "'\n");
     ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
     config::setText("standIns.opener", opener);
 
@@ -231,7 +189,7 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
 TEST_F(StandInsTest, TheMoreGamesNoticeIsSentAtTheStart) {
     const LoopbackServer server;
     config::setText("moreGames.address", server.url());
-    run(MOMENT);
+    driver->step(MOMENT);
     EXPECT_THAT(server.requests(), ElementsAre(LoopbackServer::Request{"GET", "/moregame/main.json", ""}));
 }
 
