@@ -15,6 +15,9 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "A Pixel's low byte has to come first in memory.");
 
+// A small download can unpack to gigabytes, which must not be copied and kept.
+constexpr int LONGEST_PICTURE_SIDE = 4096;
+
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 // Downloaded pictures come through here, so the many other formats that the library knows are left alone.
@@ -55,6 +58,10 @@ std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes) {
     if (!stream) return std::nullopt;
     SDL_Surface* surface = decodeKnownFormat(stream);
     SDL_RWclose(stream);
+    if (surface && std::max(surface->w, surface->h) > LONGEST_PICTURE_SIDE) {
+        SDL_FreeSurface(surface);
+        return std::nullopt;
+    }
     return takeSurface(surface);
 }
 

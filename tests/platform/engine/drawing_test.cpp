@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/engine/base/file_utils.h"
 #include "platform/engine/render/resample.h"
 #include "platform/engine/scene/missing.h"
 #include "platform/engine/widgets/sprite.h"
@@ -188,6 +189,8 @@ TEST_F(Drawing, SurvivesBadPicturesAndAbsurdScales) {
     show(create<NineSliceSprite>(damaged, PixelRect{1, 1, 1, 1}))->setSize({100, 100});
     EXPECT_THAT(takeMissingReports(),
                 ElementsAre(HasSubstr("\"no/such.png\" is missing"), HasSubstr("damaged.png\" is damaged")));
+    ASSERT_TRUE(savePng({5000, 1, std::vector<Pixel>(5000)}, damaged));
+    EXPECT_FALSE(decodePicture(readFile(damaged).value()));
 
     driver->resize({72, 128});
     Sprite* sprite = show(create<Sprite>(create<Texture>(bitmapOf(1, {RED})), PixelRect{0, 0, 5, 5}));
