@@ -5,6 +5,8 @@
 #include "stages.h"
 #include "video.h"
 
+// A few sparks say enough, and leave room for the explosion that cancelled the bullets.
+enum { MAX_CANCEL_SPARKS = 8 };
 enum { MAX_BULLETS = 96, BULLET_REACH = PIXELS(4), MARGIN = PIXELS(4) };
 
 // At the very lowest pressure bullets burn out before they reach a beginner who stays at the bottom of the screen.
@@ -27,8 +29,7 @@ static void burnOut(Bullet* bullet) {
 }
 
 void cancelBullets(void) {
-    // A few sparks say enough, and leave room for the explosion that caused this.
-    bulletCount = lesser(bulletCount, 8);
+    bulletCount = lesser(bulletCount, MAX_CANCEL_SPARKS);
     while (bulletCount > 0) burnOut(bullets);
 }
 

@@ -5,6 +5,6 @@
 #include "geometry.h"
 
 void addBullet(Vector place, Angle heading, int speed);
-// Turns every bullet into a harmless spark.
+// Removes every bullet, with a few sparks.
 void cancelBullets(void);
 void updateBullets(void);

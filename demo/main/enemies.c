@@ -10,7 +10,8 @@
 #include "stages.h"
 #include "weapon.h"
 
-enum { MAX_ENEMIES = 16, AGILITY = 5, MARGIN = PIXELS(40), FLASH_FRAMES = 2 };
+enum { MAX_ENEMIES = 16, AGILITY = 5, MARGIN = PIXELS(40), FLASH_FRAMES = 2, FLASH_PERIOD = 8 };
+enum { COVER_LINE = PIXELS(24) };  // Above it enemies cannot be hurt, so that they are seen before they die.
 enum { CEASE_FIRE_LINE = PIXELS(220), REVENGE_PRESSURE = 15 };
 enum { HEAVY_ARMOUR = 12, BOSS_WRECK_FRAMES = 64, BOSS_GEMS = 5 };
 
@@ -115,10 +116,11 @@ static void attack(Enemy* enemy) {
 }
 
 static void takeDamage(Enemy* enemy) {
+    if (enemy->tracker.place.y < COVER_LINE) return;
     const int damage = absorbBolts(enemy->tracker.place, enemy->species->reachX, enemy->species->reachY);
     if (damage) {
         // Under steady fire it flickers, and does not stay white.
-        if (enemy->flash == 0) enemy->flash = 4 * FLASH_FRAMES;
+        if (enemy->flash == 0) enemy->flash = FLASH_PERIOD;
         addScore(0x1);
         play(CUE_HIT);
     }
@@ -151,13 +153,13 @@ static void burnBoss(void) {
     boss->tracker.place.y += PIXELS(0.25);
     if (--bossWreckTime % 8 != 0) return;
     addExplosion(randomNear(boss->tracker.place, boss->species->reachX, boss->species->reachY));
-    boss->flash = 4 * FLASH_FRAMES;
+    boss->flash = FLASH_PERIOD;
     play(CUE_BLAST);
 }
 
 static void draw(Enemy* enemy) {
     const Species* species = enemy->species;
-    unsigned look = (enemy->flash > 3 * FLASH_FRAMES ? PALETTE_FLASH : enemy->palette) | IN_FRONT;
+    unsigned look = (enemy->flash > FLASH_PERIOD - FLASH_FRAMES ? PALETTE_FLASH : enemy->palette) | IN_FRONT;
     if (species->turnsRound && enemy->velocity.y < 0) look |= UPSIDE_DOWN;
     if (enemy->flash) enemy->flash--;
 
@@ -166,7 +168,7 @@ static void draw(Enemy* enemy) {
 }
 
 static void updateEnemy(Enemy* enemy) {
-    if (enemy->armour == 0) {
+    if (enemy == boss && boss->armour == 0) {
         burnBoss();
     } else {
         fly(enemy);

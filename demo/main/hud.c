@@ -3,6 +3,7 @@
 #include "video.h"
 
 enum { COLUMNS = 30, ROWS = 40, TEXT_PENS = 8, CELL_WIDTH = 8 };
+enum { TOP_MARGIN = 3 };  // In pixels. It shows a strip of row -1.
 
 // The top right corner is left free for the host's pause button.
 enum { LABEL_ROW = 0, SCORE_ROW = 1, BOSS_ROW = 3, STOCK_ROW = 38 };
@@ -49,7 +50,7 @@ void startHud(void) {
     loadInk(INK_CYAN, PALETTE_CYAN);
     loadInk(INK_RED, PALETTE_RED);
     loadInk(INK_AMBER, PALETTE_AMBER);
-    for (int row = 0; row < ROWS; row++) clearLine(row);
+    for (int row = -1; row < ROWS; row++) clearLine(row);
     print(SCORE_COLUMN + 3, LABEL_ROW, INK_CYAN, "SCORE");
     print(HIGH_SCORE_COLUMN + 4, LABEL_ROW, INK_CYAN, "BEST");
     put(POWER_COLUMN - 1, STOCK_ROW, INK_CYAN | tileOf('P'));
@@ -86,7 +87,7 @@ static void drawGauge(int column, int row, Ink ink, int cells, int pixels) {
 
 void drawHud(int spareShips) {
     // The scroll registers are not part of a saved state, so they are written in every frame.
-    TEXT_PORTS->scrollX = SCROLL_X_ORIGIN;
+    TEXT_PORTS->scrollX = SCROLL_X_ORIGIN + TOP_MARGIN;
     TEXT_PORTS->scrollY = SCROLL_Y_ORIGIN;
 
     drawScores();

@@ -43,7 +43,8 @@ static void collect(const Reward* reward) {
 }
 
 static void move(Pickup* pickup) {
-    if (isShipPresent() && isNear(pickup->place, shipPlace, PULL_REACH, PULL_REACH)) {
+    // While the player cannot steer, pickups come to the ship from anywhere.
+    if (isShipPresent() && (!isShipEngaged() || isNear(pickup->place, shipPlace, PULL_REACH, PULL_REACH))) {
         pickup->place.x = approach(pickup->place.x, shipPlace.x, PULL_SPEED);
         pickup->place.y = approach(pickup->place.y, shipPlace.y, PULL_SPEED);
     } else {

@@ -11,7 +11,7 @@
 enum { HOST_MIDDLE_X = 15360, HOST_START_Y = 5888, HOST_Y_ORIGIN = PIXELS(318) };
 enum { HOST_X_SCALE = 16852 };  // 64 x 216 / 26,880, in 32,768ths
 
-enum { BOMBS_PER_SHIP = 3, RELOAD_FRAMES = 6, SHIELD_FRAMES = 110, BOMB_FRAMES = 72, FRAMES_PER_WAVE = 16 };
+enum { BOMBS_PER_SHIP = 3, RELOAD_FRAMES = 6, SHIELD_FRAMES = 110, BOMB_FRAMES = 72, SECOND_RING_TIME = 16 };
 enum { BANK_PER_FRAME = 4, FULL_BANK = 11 };
 
 Vector shipPlace;
@@ -58,6 +58,8 @@ void wreckShip(void) {
 
 bool isShipPresent(void) { return isPresent; }
 
+bool isShipEngaged(void) { return isEngaged; }
+
 bool isBombBurning(void) { return bombTime > 0; }
 
 bool hitShip(void) {
@@ -84,8 +86,8 @@ static void useWeapons(unsigned keys) {
 // Rings of plasma spread from the ship, and blasts break out all over the screen.
 static void burnBomb(void) {
     const int age = BOMB_FRAMES - bombTime--;
-    if (age == 0 || age == FRAMES_PER_WAVE) addShockWave(shipPlace, 12, PIXELS(4), PALETTE_PLASMA);
-    if (age > FRAMES_PER_WAVE && age % 2) {
+    if (age == 0 || age == SECOND_RING_TIME) addShockWave(shipPlace, 12, PIXELS(4), PALETTE_PLASMA);
+    if (age > SECOND_RING_TIME && age % 2) {
         const Vector middle = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2};
         addBlast(randomNear(middle, middle.x, middle.y), (Vector){0, PIXELS(-1)}, PALETTE_PLASMA);
     }

@@ -15,6 +15,7 @@ void setShipEngaged(bool engaged);
 void wreckShip(void);
 
 bool isShipPresent(void);
+bool isShipEngaged(void);
 bool isBombBurning(void);
 // Something touches the ship. False if it passes through.
 bool hitShip(void);

@@ -24,11 +24,11 @@ hit_voice:
         operator 2, 14, 15, 9, 15, 10
         wiring  6
 blast_voice:
-        operator 1, 0, 15, 5, 5, 4
+        operator 1, 0, 15, 7, 4, 3
         operator 1, 0, 15, 5, 3, 6
         wiring  7, -9
 roar_voice:
-        operator 1, 0, 15, 2, 6, 3
+        operator 1, 0, 15, 5, 3, 2
         operator 1, 0, 15, 3, 2, 5
         wiring  7, -2
 boom_voice:

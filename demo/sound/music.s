@@ -48,11 +48,11 @@ snare_voice:
         wiring  7, -12
 hat_voice:
         operator 15, 0, 15, 0, 0, 0, HELD
-        operator 15, 16, 15, 9, 15, 10
+        operator 15, 9, 15, 8, 15, 10
         wiring  7
 crash_voice:
         operator 15, 0, 15, 0, 0, 0, HELD
-        operator 12, 13, 15, 5, 15, 6
+        operator 12, 9, 15, 5, 15, 6
         wiring  7
 
 ; Accompaniment, a bar at a time. The phrases are written on C and transposed to the chord.
