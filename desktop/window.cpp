@@ -184,7 +184,7 @@ private:
 
 Display::Display() {
     // Left to itself, SDL would settle for a driver that shows nothing. The environment can still choose any.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
