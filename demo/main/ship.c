@@ -86,7 +86,7 @@ static void useWeapons(unsigned keys) {
 // Rings of plasma spread from the ship, and blasts break out all over the screen.
 static void burnBomb(void) {
     const int age = BOMB_FRAMES - bombTime--;
-    if (age == 0 || age == SECOND_RING_TIME) addShockWave(shipPlace, 12, PIXELS(4), PALETTE_PLASMA);
+    if (age == 0 || age == SECOND_RING_TIME) addShockWave(shipPlace, 14, PIXELS(6), PALETTE_PLASMA);
     if (age > SECOND_RING_TIME && age % 2) {
         const Vector middle = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2};
         addBlast(randomNear(middle, middle.x, middle.y), (Vector){0, PIXELS(-1)}, PALETTE_PLASMA);
