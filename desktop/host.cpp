@@ -27,7 +27,7 @@ int fail(const std::string& problem, int exitCode = EXIT_FAILURE) {
 }
 
 // A relative path would be looked for among the assets.
-std::string absolute(const std::string& path) {
+std::string absolutePath(const std::string& path) {
     std::error_code ignored;
     return fs::absolute(path, ignored);
 }
@@ -42,7 +42,7 @@ fs::path makeTemporaryFolder(const std::string& prefix) {
 // A folder that cannot be written to is logged, and the game is played without saving.
 void chooseDataFolder(const Options& options) {
     engine::setWritableDirectory(options.dataFolder.empty() ? engine::writableDirectory()
-                                                            : absolute(options.dataFolder));
+                                                            : absolutePath(options.dataFolder));
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
@@ -66,7 +66,7 @@ int playScript(const std::string& scriptFile, const Options& options, const Libr
 
     if (failure) return fail(scriptFile + ", " + *failure);
     if (!soundWritten) return fail("cannot write " + (out / SOUND_FILE).string());
-    std::cout << "The screenshots and " << SOUND_FILE << " are in " << absolute(out) << std::endl;
+    std::cout << "The screenshots and " << SOUND_FILE << " are in " << absolutePath(out) << std::endl;
     return EXIT_SUCCESS;
 }
 
@@ -95,13 +95,13 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
         return EXIT_SUCCESS;
     }
     if (!options->configFile.empty()) {
-        if (const auto refusal = engine::config::overrideFromFile(absolute(options->configFile)))
+        if (const auto refusal = engine::config::overrideFromFile(absolutePath(options->configFile)))
             return fail(*refusal, EXIT_BAD_USAGE);
     }
 
     if (!options->scriptFile.empty()) {
         chooseDataFolder(*options);
-        return playScript(absolute(options->scriptFile), *options, loadLibrary);
+        return playScript(absolutePath(options->scriptFile), *options, loadLibrary);
     }
     if (!options->offscreen) {
         if (Display display; display.isAvailable()) {
