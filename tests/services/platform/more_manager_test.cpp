@@ -4,44 +4,16 @@
 
 #include "tests/services/services_test.h"
 #include "tests/support/disk_limit.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/more_games_site.h"
 
 namespace {
 
-class MoreGames : public ServicesTest {
+class MoreGames : public ServicesTest, protected MoreGamesSite {
 protected:
     using Icons = std::array<_IconInfo, MoreManager::ICONS_SHOWN>;
 
-    MoreGames() {
-        engine::config::setText("moreGames.address", server.url());
-        engine::config::setText("device.language", "en");
-        server.serve("/moregame/main.json",
-                     R"({"APPS": {"our.game": "a"}, "CATEGORYS": {"a": ")" + server.url("/a.json") + "\"}}");
-        publish(numbered(12));
-    }
-
-    static std::vector<std::string> numbered(int count) {
-        std::vector<std::string> names;
-        while (count--) names.push_back("app" + std::to_string(count));
-        return names;
-    }
-
-    // Serves a picture that holds its own name, and returns the catalogue's member for it.
-    std::string picture(const std::string& key, const std::string& name) {
-        server.serve("/img/" + name + ".png", name);
-        return '"' + key + R"(": ")" + server.url("/img/" + name) + '"';
-    }
-
-    void publish(const std::vector<std::string>& apps, int rate = 100) {
-        std::string json = R"({"RATE": )" + std::to_string(rate);
-        json += ", " + picture("BG_IMG_URL_COL", "BG");
-        for (const std::string name : {"GOTIT", "ICONBACK", "MORE", "START", "X"})
-            json += ", " + picture(name + "_IMG_URL", name);
-        json += R"(, "PACKAGE": [{})";
-        for (const std::string& app : apps)
-            json += R"(, {"AOS_PACKAGE": ")" + app + "\", " + picture("IMG_URL", app) + "}";
-        server.serve("/a.json", json + "]}");
-    }
+    // Each picture holds its own name.
+    MoreGames() : MoreGamesSite("our.game", std::identity{}) { engine::config::setText("device.language", "en"); }
 
     static void announce(const char* package = "our.game", bool deny = false) {
         std::thread{[=] { notices::NativeMoreSet("AOS_PACKAGE", "png", "DE", package, "", true, deny); }}.join();
@@ -70,7 +42,6 @@ protected:
     static constexpr size_t CATALOGUES = 2;
     static constexpr size_t PICTURES = 6 + 12;
 
-    LoopbackServer server;
     Icons icons;
     _MoreEtcImgInfo extra;
 };

@@ -1,0 +1,118 @@
+#include "platform/engine/widgets/scroll_view.h"
+#include "tests/shell/menus_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+
+class Consent : public MenusTest {
+protected:
+    void launchInKorea() {
+        engine::config::setText("device.language", "ko");
+        launchGame();
+        await("AgreeScene");
+    }
+
+    void launchInGermany() {
+        engine::config::setText("device.country", "DE");
+        launchGame();
+        await("GdprScene");
+    }
+
+    void openFromSettings() {
+        launchInGermany();
+        tap("button_agree");
+        tap("Title/button_start");
+        tap("button_setting");
+        tap("button_gdpr");
+    }
+
+    static bool termsAgreed() { return KoreaTermsRepository{}.load()->isAgreement(); }
+    static bool consentGiven() { return GdprRepository{}.load()->isAgreed(); }
+};
+
+TEST_F(Consent, KoreanTermsNeedBothTicksAtOnceAndThenTakeHalfASecond) {
+    launchInKorea();
+    tap("check_terms");
+    EXPECT_TRUE(shows("check_terms/image_check"));
+    tap("check_terms");
+    EXPECT_FALSE(shows("check_terms/image_check"));
+    tap("check_information");
+    driver->step(60);
+    EXPECT_TRUE(shows("AgreeScene"));
+
+    // Neither taking a tick back nor setting it again makes a difference now.
+    for (int press = 0; press < 4; ++press) tap("check_terms");
+    driver->step(24);
+    EXPECT_FALSE(termsAgreed());
+    driver->step(3);
+    EXPECT_TRUE(termsAgreed());
+    await("Title");
+}
+
+TEST_F(Consent, KoreanTermsStartAtTheirFirstParagraphs) {
+    launchInKorea();
+    auto texts = engine::readXmlDictionary("agree_k.xml");
+    for (auto [checkBox, key] :
+         {std::pair{"check_terms", "agree_cotent_0"}, {"check_information", "agree_cotent_100"}}) {
+        const auto& view = dynamic_cast<engine::ScrollView&>(*driver->find(checkBox)->getParent()->getChildren()[0]);
+        const engine::Point justBelowTheTop = view.toView({339, 437});
+        std::vector<std::string> there;
+        for (const auto& paragraph : view.getContent().getChildren())
+            if (paragraph->contains(justBelowTheTop))
+                there.push_back(dynamic_cast<engine::Label&>(*paragraph).getText());
+        EXPECT_THAT(there, ElementsAre(texts[key]));
+    }
+}
+
+TEST_F(Consent, BackAtStartUpEndsTheGameWithNothingAgreed) {
+    launchInGermany();
+    tap("button_details");
+    EXPECT_THAT(pagesOpened, ElementsAre(EndsWith("/GdprServer/aosdesc.html")));
+    EXPECT_FALSE(shows("button_disagree"));
+    driver->pressBack();
+    EXPECT_TRUE(driver->hasEnded());
+    EXPECT_FALSE(consentGiven());
+
+    launchInKorea();
+    driver->pressBack();
+    EXPECT_TRUE(driver->hasEnded());
+    EXPECT_FALSE(termsAgreed());
+}
+
+TEST_F(Consent, EveryOtherWayOutLeadsBackToTheSettings) {
+    openFromSettings();
+    tap("button_agree");
+    tap("button_gdpr");
+    driver->pressBack();
+    tap("button_gdpr");
+    EXPECT_FALSE(shows("button_yes"));
+    tap("button_disagree");
+    EXPECT_FALSE(shows("button_agree"));
+    tap("button_no");
+    EXPECT_TRUE(shows("SettingDialog"));
+    EXPECT_TRUE(consentGiven());
+
+    // The menu's own Back key has survived being covered.
+    driver->pressBack();
+    driver->pressBack();
+    EXPECT_TRUE(shows("EndDialog"));
+}
+
+TEST_F(Consent, WithdrawingEndsTheGameWhateverIsPressedAndTheNextLaunchAsksAgain) {
+    openFromSettings();
+    tap("button_disagree");
+    tap("button_yes");
+    EXPECT_FALSE(consentGiven());
+    tap("button_no");
+    driver->pressBack();
+    driver->step(15);
+    EXPECT_FALSE(driver->hasEnded());
+    driver->step(3);
+    EXPECT_TRUE(driver->hasEnded());
+
+    launchInGermany();
+}
+
+}  // namespace

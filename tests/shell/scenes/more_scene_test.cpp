@@ -1,0 +1,96 @@
+#include <set>
+
+#include "platform/engine/scene/missing.h"
+#include "tests/shell/menus_test.h"
+
+namespace {
+
+using engine::Node;
+using engine::Point;
+using testing::ElementsAre;
+
+class MoreGamesScreen : public MenusTest {
+protected:
+    void open() {
+        launchToMainMenu();
+        tap("button_more_games");
+        await("MoreScene");
+    }
+
+    std::vector<Node*> frames() const {
+        std::vector<Node*> found;
+        for (const auto& child : driver->find("MoreScene/MoreScene")->getChildren())
+            if (child->find("button_app")) found.push_back(child.get());
+        return found;
+    }
+
+    MoreGamesSite site = serveMoreGames();
+};
+
+TEST_F(MoreGamesScreen, FillsTheGridRowByRowFromTheBottomLeft) {
+    struct Row {
+        bool portrait;
+        Point firstCorner;
+        Point lastCorner;
+    };
+    for (const Row& row : {Row{true, {33.84F, 209.92F}, {506.16F, 897.28F}}, {false, {21.6F, 320}, {594, 684.8F}}}) {
+        engine::config::setFlag("standIns.moreGames.portrait", row.portrait);
+        launchGame();
+        if (!row.portrait) tap("MoreScene/button_start");
+        tap("Title/button_start");
+        tap("button_more_games");
+        await("MoreScene");
+
+        ASSERT_EQ(frames().size(), 12U);
+        EXPECT_LT((frames().front()->toView({0, 0}) - row.firstCorner).length(), 0.01F);
+        EXPECT_LT((frames().back()->toView({0, 0}) - row.lastCorner).length(), 0.01F);
+    }
+}
+
+TEST_F(MoreGamesScreen, EachAppOpensItsOwnPageAndOnlyTheInstalledOneIsMarked) {
+    ASSERT_FALSE(engine::config::overrideFromJson(R"({"standIns": {"moreGames": {"installed": ["app7"]}}})"));
+    open();
+
+    constexpr size_t LOOKS = 2;
+    for (const Node* frame : frames()) {
+        const Node& button = *frame->find("button_app");
+        driver->tapAt(button.toView(button.getSize().centre()));
+        ASSERT_FALSE(pagesOpened.empty());
+        EXPECT_EQ(button.getChildren().size() > LOOKS, pagesOpened.back() == "https://store/app7");
+    }
+    EXPECT_EQ(std::set(pagesOpened.begin(), pagesOpened.end()).size(), 12U);
+
+    tap("button_more");
+    EXPECT_EQ(pagesOpened.back(), "https://makersStore/");
+}
+
+TEST_F(MoreGamesScreen, LeadsBackToTheMenuThatOpenedIt) {
+    open();
+    tap("button_close");
+    await("MainMenu");
+    driver->pressBack();
+    tap("EndDialog/button_more_games");
+    await("MoreScene");
+    driver->pressBack();
+    await("MainMenu");
+}
+
+TEST_F(MoreGamesScreen, StaysShutWithoutACatalogue) {
+    site.server.serve("/a.json", "", 500);
+    launchToMainMenu();
+    tap("button_more_games");
+    driver->pressBack();
+    tap("EndDialog/button_more_games");
+    EXPECT_TRUE(shows("MainMenu/EndDialog"));
+}
+
+TEST_F(MoreGamesScreen, SurvivesABackgroundThatIsNoPicture) {
+    site.server.serve("/img/BG.png", "<html>");
+    open();
+    driver->screenshot();
+    EXPECT_THAT(engine::takeMissingReports(), ElementsAre(testing::HasSubstr("BG.png")));
+    tap("button_start");
+    await("MainMenu");
+}
+
+}  // namespace

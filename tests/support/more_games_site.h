@@ -1,0 +1,51 @@
+// A loopback server that holds the more-games catalogues and their pictures. It points the settings at itself, so make
+// it after the test's data folder.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/system/config.h"
+#include "tests/support/loopback_server.h"
+
+class MoreGamesSite {
+public:
+    // Lists twelve apps for `package`.
+    MoreGamesSite(const std::string& package, std::function<std::string(const std::string& name)> pictureContent)
+        : contentOf(std::move(pictureContent)) {
+        engine::config::setText("moreGames.address", server.url());
+        server.serve("/moregame/main.json",
+                     R"({"APPS": {")" + package + R"(": "a"}, "CATEGORYS": {"a": ")" + server.url("/a.json") + "\"}}");
+        publish(numbered(12));
+    }
+
+    static std::vector<std::string> numbered(int count) {
+        std::vector<std::string> names;
+        while (count--) names.push_back("app" + std::to_string(count));
+        return names;
+    }
+
+    // An app's icon goes by its id. The other pictures are "BG", "GOTIT", "ICONBACK", "MORE", "START" and "X".
+    void publish(const std::vector<std::string>& apps, int rate = 100) {
+        std::string json = R"({"RATE": )" + std::to_string(rate);
+        for (const char* key : {"BG_IMG_URL_COL", "BG_IMG_URL_ROW"}) json += ", " + picture(key, "BG");
+        for (const std::string name : {"GOTIT", "ICONBACK", "MORE", "START", "X"})
+            json += ", " + picture(name + "_IMG_URL", name);
+        json += R"(, "PACKAGE": [{})";
+        for (const std::string& app : apps)
+            json += R"(, {"AOS_PACKAGE": ")" + app + "\", " + picture("IMG_URL", app) + "}";
+        server.serve("/a.json", json + "]}");
+    }
+
+    LoopbackServer server;
+
+private:
+    // Serves the picture, and returns the catalogue's member for it.
+    std::string picture(const std::string& key, const std::string& name) {
+        server.serve("/img/" + name + ".png", contentOf(name));
+        return '"' + key + R"(": ")" + server.url("/img/" + name) + '"';
+    }
+
+    std::function<std::string(const std::string&)> contentOf;
+};
