@@ -32,28 +32,22 @@ void storeValue(uint8_t* bytes, Value value) {
     std::memcpy(bytes, &value, sizeof value);
 }
 
+// Both take an access at or across the end of `memory`. They are rare, and kept out of the way of the others.
+[[gnu::cold]] uint32_t readAtEnd(std::span<const uint8_t> memory, uint32_t offset, uint32_t size, std::endian order);
+[[gnu::cold]] void writeAtEnd(std::span<uint8_t> memory, uint32_t offset, uint32_t size, std::endian order, uint32_t value);
+
 // Bytes beyond the end of `memory` read 0.
 template <class Value, std::endian order = std::endian::big>
-Value readValue(std::span<const uint8_t> memory, uint32_t offset) {
-    if (uint64_t{offset} + sizeof(Value) <= memory.size()) [[likely]] {
-        return loadValue<Value, order>(memory.data() + offset);
-    }
-    uint32_t value = 0;
-    for (size_t i = 0; i < sizeof(Value) && offset + i < memory.size(); ++i) {
-        value |= uint32_t{memory[offset + i]} << 8 * (order == std::endian::big ? sizeof(Value) - 1 - i : i);
-    }
-    return static_cast<Value>(value);
+inline Value readValue(std::span<const uint8_t> memory, uint32_t offset) {
+    if (uint64_t{offset} + sizeof(Value) <= memory.size()) return loadValue<Value, order>(memory.data() + offset);
+    return static_cast<Value>(readAtEnd(memory, offset, sizeof(Value), order));
 }
 
 // Bytes beyond the end of `memory` are dropped.
 template <class Value, std::endian order = std::endian::big>
-void writeValue(std::span<uint8_t> memory, uint32_t offset, Value value) {
-    if (uint64_t{offset} + sizeof(Value) <= memory.size()) [[likely]] {
-        return storeValue<Value, order>(memory.data() + offset, value);
-    }
-    for (size_t i = 0; i < sizeof(Value) && offset + i < memory.size(); ++i) {
-        memory[offset + i] = static_cast<uint8_t>(value >> 8 * (order == std::endian::big ? sizeof(Value) - 1 - i : i));
-    }
+inline void writeValue(std::span<uint8_t> memory, uint32_t offset, Value value) {
+    if (uint64_t{offset} + sizeof(Value) <= memory.size()) return storeValue<Value, order>(memory.data() + offset, value);
+    writeAtEnd(memory, offset, sizeof(Value), order, value);
 }
 
 constexpr uint16_t highHalf(uint32_t value) { return static_cast<uint16_t>(value >> 16); }

@@ -88,10 +88,10 @@ public:
     void setIntEnableFlag(uint16_t value) { interruptEnable = value; }
 
     // The sound processor's bus, little-endian, and its ports and interrupt lines.
-    virtual uint8_t getByteZ80(uint32_t address);
-    virtual uint16_t getWordZ80(uint32_t address);
-    virtual void setByteZ80(uint32_t address, uint8_t value);
-    virtual void setWordZ80(uint32_t address, uint16_t value);
+    virtual inline uint8_t getByteZ80(uint32_t address);
+    virtual inline uint16_t getWordZ80(uint32_t address);
+    virtual inline void setByteZ80(uint32_t address, uint8_t value);
+    virtual inline void setWordZ80(uint32_t address, uint16_t value);
     virtual uint8_t z80in(uint16_t /*port*/) { return 0; }
     virtual void z80out(uint16_t /*port*/, uint8_t /*value*/) {}
     virtual void z80nmi();
@@ -99,13 +99,13 @@ public:
     virtual bool z80interrupt() { return true; }
 
     // The signal processor's program and data, big-endian and by byte offset, and its ports.
-    virtual uint8_t getByte32010(uint32_t offset);
-    virtual uint16_t getWord32010(uint32_t offset);
-    virtual uint8_t getByteRam32010(uint32_t offset);
-    virtual uint16_t getWordRam32010(uint32_t offset);
-    virtual void setWord32010(uint32_t offset, uint16_t value);
-    virtual void setByteRam32010(uint32_t offset, uint8_t value);
-    virtual void setWordRam32010(uint32_t offset, uint16_t value);
+    virtual inline uint8_t getByte32010(uint32_t offset);
+    virtual inline uint16_t getWord32010(uint32_t offset);
+    virtual inline uint8_t getByteRam32010(uint32_t offset);
+    virtual inline uint16_t getWordRam32010(uint32_t offset);
+    virtual inline void setWord32010(uint32_t offset, uint16_t value);
+    virtual inline void setByteRam32010(uint32_t offset, uint8_t value);
+    virtual inline void setWordRam32010(uint32_t offset, uint16_t value);
     virtual uint16_t tms32010in(uint16_t /*port*/) { return 0; }
     virtual void tms32010out(uint16_t /*port*/, uint16_t /*value*/) {}
     virtual uint16_t tms32010bioIn() { return 0; }
@@ -187,3 +187,46 @@ private:
     std::vector<float> fmSamples;
     std::array<uint8_t, 256> portData{};  // The DIP switches, by the low byte of a sound-processor port.
 };
+
+// No title overrides these. Seeing them here lets the compiler guess as much, and put them straight into the processors.
+
+inline uint8_t titleDriverBase::getByteZ80(uint32_t address) { return readValue<uint8_t>(soundMemory.blockBytes(), address); }
+
+inline uint16_t titleDriverBase::getWordZ80(uint32_t address) {
+    return readValue<uint16_t, std::endian::little>(soundMemory.blockBytes(), address);
+}
+
+inline void titleDriverBase::setByteZ80(uint32_t address, uint8_t value) {
+    writeValue(soundRamWindow.bytes, address - soundRamWindow.start, value);
+}
+
+inline void titleDriverBase::setWordZ80(uint32_t address, uint16_t value) {
+    writeValue<uint16_t, std::endian::little>(soundRamWindow.bytes, address - soundRamWindow.start, value);
+}
+
+inline uint8_t titleDriverBase::getByte32010(uint32_t offset) { return readValue<uint8_t>(signalMemory.blockBytes(), offset); }
+
+inline uint16_t titleDriverBase::getWord32010(uint32_t offset) {
+    return readValue<uint16_t>(signalMemory.blockBytes(), offset);
+}
+
+inline uint8_t titleDriverBase::getByteRam32010(uint32_t offset) {
+    return readValue<uint8_t>(signalMemory.ramAndScratchBytes(), offset);
+}
+
+inline uint16_t titleDriverBase::getWordRam32010(uint32_t offset) {
+    return readValue<uint16_t>(signalMemory.ramAndScratchBytes(), offset);
+}
+
+inline void titleDriverBase::setWord32010(uint32_t offset, uint16_t value) {
+    writeValue(signalMemory.romBytes(), offset, value);
+}
+
+inline void titleDriverBase::setByteRam32010(uint32_t offset, uint8_t value) {
+    writeValue(signalMemory.ramAndScratchBytes(), offset, value);
+}
+
+inline void titleDriverBase::setWordRam32010(uint32_t offset, uint16_t value) {
+    writeValue(signalMemory.ramAndScratchBytes(), offset, value);
+}
+

@@ -1,10 +1,8 @@
-// The buses of the three processors, and the devices that the titles map onto the main processor's.
+// The main processor's plain bus, and the devices that the titles map onto it.
 #include "emulator/board/title_driver_base.h"
 #include "emulator/z80/z80.h"
 
 namespace {
-
-constexpr std::endian LITTLE = std::endian::little;
 
 // The sizes of the video RAMs that are addressed this way are powers of two.
 uint32_t wrapped(uint32_t offset, std::span<const uint8_t> ram) { return offset & (ram.size() - 1); }
@@ -41,49 +39,9 @@ void titleDriverBase::setByte(uint32_t address, uint8_t value) { mainWindows.wri
 void titleDriverBase::setWord(uint32_t address, uint16_t value) { mainWindows.writeRam(address, value); }
 void titleDriverBase::setLongWord(uint32_t address, uint32_t value) { mainWindows.writeRam(address, value); }
 
-uint8_t titleDriverBase::getByteZ80(uint32_t address) { return readValue<uint8_t>(soundMemory.blockBytes(), address); }
-
-uint16_t titleDriverBase::getWordZ80(uint32_t address) {
-    return readValue<uint16_t, LITTLE>(soundMemory.blockBytes(), address);
-}
-
-void titleDriverBase::setByteZ80(uint32_t address, uint8_t value) {
-    writeValue(soundRamWindow.bytes, address - soundRamWindow.start, value);
-}
-
-void titleDriverBase::setWordZ80(uint32_t address, uint16_t value) {
-    writeValue<uint16_t, LITTLE>(soundRamWindow.bytes, address - soundRamWindow.start, value);
-}
-
 void titleDriverBase::z80nmi() { Z80_NMI(); }
 
 void titleDriverBase::resetSoundDevice16() { Z80_Reset(); }
-
-uint8_t titleDriverBase::getByte32010(uint32_t offset) { return readValue<uint8_t>(signalMemory.blockBytes(), offset); }
-
-uint16_t titleDriverBase::getWord32010(uint32_t offset) {
-    return readValue<uint16_t>(signalMemory.blockBytes(), offset);
-}
-
-uint8_t titleDriverBase::getByteRam32010(uint32_t offset) {
-    return readValue<uint8_t>(signalMemory.ramAndScratchBytes(), offset);
-}
-
-uint16_t titleDriverBase::getWordRam32010(uint32_t offset) {
-    return readValue<uint16_t>(signalMemory.ramAndScratchBytes(), offset);
-}
-
-void titleDriverBase::setWord32010(uint32_t offset, uint16_t value) {
-    writeValue(signalMemory.romBytes(), offset, value);
-}
-
-void titleDriverBase::setByteRam32010(uint32_t offset, uint8_t value) {
-    writeValue(signalMemory.ramAndScratchBytes(), offset, value);
-}
-
-void titleDriverBase::setWordRam32010(uint32_t offset, uint16_t value) {
-    writeValue(signalMemory.ramAndScratchBytes(), offset, value);
-}
 
 uint16_t titleDriverBase::readBgPaletteRam16(uint32_t offset) const {
     return readValue<uint16_t>(video.memory.bgPaletteRam, offset);
