@@ -34,7 +34,8 @@ void storeValue(uint8_t* bytes, Value value) {
 
 // Both take an access at or across the end of `memory`. They are rare, and kept out of the way of the others.
 [[gnu::cold]] uint32_t readAtEnd(std::span<const uint8_t> memory, uint32_t offset, uint32_t size, std::endian order);
-[[gnu::cold]] void writeAtEnd(std::span<uint8_t> memory, uint32_t offset, uint32_t size, std::endian order, uint32_t value);
+[[gnu::cold]] void writeAtEnd(std::span<uint8_t> memory, uint32_t offset, uint32_t size, std::endian order,
+                              uint32_t value);
 
 // Bytes beyond the end of `memory` read 0.
 template <class Value, std::endian order = std::endian::big>
@@ -46,7 +47,8 @@ inline Value readValue(std::span<const uint8_t> memory, uint32_t offset) {
 // Bytes beyond the end of `memory` are dropped.
 template <class Value, std::endian order = std::endian::big>
 inline void writeValue(std::span<uint8_t> memory, uint32_t offset, Value value) {
-    if (uint64_t{offset} + sizeof(Value) <= memory.size()) return storeValue<Value, order>(memory.data() + offset, value);
+    if (uint64_t{offset} + sizeof(Value) <= memory.size())
+        return storeValue<Value, order>(memory.data() + offset, value);
     writeAtEnd(memory, offset, sizeof(Value), order, value);
 }
 

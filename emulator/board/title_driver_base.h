@@ -155,6 +155,8 @@ public:
     bool copySoundData(int32_t outputRate);
 
 protected:
+    // The titles' ports must write through this, since samples are rendered only when they are needed.
+    void writeFmRegister(uint8_t value);
     // Renders what the frame's FM samples fall short of the last slice's top-up target.
     void topUpFmSamples();
 
@@ -180,7 +182,12 @@ protected:
     bool ready = false;
 
 private:
-    void runSoundCpu(int32_t cycles);
+    void passIdleSteps();
+    void countMainStep(int32_t cycles);
+    // To the same fraction of the slice as the main processor's position in it.
+    void catchUpSoundCpu(int32_t mainPosition);
+    void catchUpSignalCpu(int32_t mainPosition);
+    void renderDueFmSamples();
     void renderFmSamples(int32_t count);
 
     Slice slice;
@@ -188,9 +195,12 @@ private:
     std::array<uint8_t, 256> portData{};  // The DIP switches, by the low byte of a sound-processor port.
 };
 
-// No title overrides these. Seeing them here lets the compiler guess as much, and put them straight into the processors.
+// No title overrides these. Seeing them here lets the compiler guess as much, and put them straight into the
+// processors.
 
-inline uint8_t titleDriverBase::getByteZ80(uint32_t address) { return readValue<uint8_t>(soundMemory.blockBytes(), address); }
+inline uint8_t titleDriverBase::getByteZ80(uint32_t address) {
+    return readValue<uint8_t>(soundMemory.blockBytes(), address);
+}
 
 inline uint16_t titleDriverBase::getWordZ80(uint32_t address) {
     return readValue<uint16_t, std::endian::little>(soundMemory.blockBytes(), address);
@@ -204,7 +214,9 @@ inline void titleDriverBase::setWordZ80(uint32_t address, uint16_t value) {
     writeValue<uint16_t, std::endian::little>(soundRamWindow.bytes, address - soundRamWindow.start, value);
 }
 
-inline uint8_t titleDriverBase::getByte32010(uint32_t offset) { return readValue<uint8_t>(signalMemory.blockBytes(), offset); }
+inline uint8_t titleDriverBase::getByte32010(uint32_t offset) {
+    return readValue<uint8_t>(signalMemory.blockBytes(), offset);
+}
 
 inline uint16_t titleDriverBase::getWord32010(uint32_t offset) {
     return readValue<uint16_t>(signalMemory.blockBytes(), offset);
@@ -229,4 +241,3 @@ inline void titleDriverBase::setByteRam32010(uint32_t offset, uint8_t value) {
 inline void titleDriverBase::setWordRam32010(uint32_t offset, uint16_t value) {
     writeValue(signalMemory.ramAndScratchBytes(), offset, value);
 }
-

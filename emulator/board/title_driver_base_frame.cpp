@@ -16,7 +16,10 @@ constexpr int32_t IDLE_CYCLES = 4;
 // A processor that lags by less is not worth starting.
 constexpr int32_t LEAST_CATCH_UP = 4;
 
-int32_t share(double progress, int32_t budget) { return static_cast<int32_t>(progress * budget); }
+// How much of its `budget` a processor should have used when the main processor has used `mainDone` of its own.
+int32_t share(int32_t budget, int32_t mainDone, int32_t mainBudget) {
+    return mainDone >= mainBudget ? budget : static_cast<int32_t>(static_cast<double>(mainDone) / mainBudget * budget);
+}
 
 }  // namespace
 
@@ -60,45 +63,70 @@ void titleDriverBase::setupSyncExecMultiCpu(float seconds) {
 }
 
 bool titleDriverBase::_syncExecMultiCpu(bool) {
-    const ProcessorCycles budget = slice.budget;
-    ProcessorCycles& done = slice.done;
-    for (bool finished = false; !finished; ++frame.sliceLoops) {
-        const int32_t run = mainCpu->execCode(budget.main - done.main);
-        const int32_t mainCycles = run != 0 ? run : IDLE_CYCLES;
-        done.main += mainCycles;
-        frame.cycles.main += mainCycles;
-        finished = done.main >= budget.main;
-        const double progress = finished ? 1.0 : static_cast<double>(done.main) / budget.main;
-
-        const int32_t soundOwed = share(progress, budget.sound) - done.sound;
-        if (soundOwed >= LEAST_CATCH_UP) runSoundCpu(soundOwed);
-
-        const int32_t signalOwed = share(progress, budget.signal) - done.signal;
-        if (signalCpu && signalOwed >= LEAST_CATCH_UP) {
-            const int32_t signalCycles = signalCpu->isAsleep() ? signalOwed : signalCpu->execCode(signalOwed);
-            done.signal += signalCycles;
-            frame.cycles.signal += signalCycles;
+    do {
+        const int32_t cycles = mainCpu->execCode(slice.budget.main - slice.done.main);
+        if (cycles == 0) {
+            passIdleSteps();
+        } else {
+            countMainStep(cycles);
+            catchUpSoundCpu(slice.done.main);
+            catchUpSignalCpu(slice.done.main);
         }
-    }
+    } while (slice.done.main < slice.budget.main);
+    renderDueFmSamples();
     return true;
 }
 
+// Takes steps for as long as the main processor waits. Only through it do the other two see anything of each other, so
+// each can take all its steps in one go, which is much faster than their taking turns every few instructions.
+void titleDriverBase::passIdleSteps() {
+    int32_t position = slice.done.main;
+    do {
+        countMainStep(IDLE_CYCLES);
+        catchUpSignalCpu(slice.done.main);
+    } while (mainCpu->isWaiting() && slice.done.main < slice.budget.main);
+    while (position < slice.done.main) catchUpSoundCpu(position += IDLE_CYCLES);
+}
+
+void titleDriverBase::countMainStep(int32_t cycles) {
+    slice.done.main += cycles;
+    frame.cycles.main += cycles;
+    ++frame.sliceLoops;
+}
+
 // One instruction at a time, because each may be followed by a timer interrupt.
-void titleDriverBase::runSoundCpu(int32_t cycles) {
-    const int32_t start = frame.cycles.sound;
-    int32_t now = start;
-    while (now - start < cycles) {
+inline void titleDriverBase::catchUpSoundCpu(int32_t mainPosition) {
+    const int32_t target = share(slice.budget.sound, mainPosition, slice.budget.main);
+    if (target - slice.done.sound < LEAST_CATCH_UP) return;
+    do {
         const int32_t run = Z80_ONE();
-        const int32_t step = run >= 1 ? run : IDLE_CYCLES;
-        fmChip->soundTimer(step);
-        now += step;
-        if (now - frame.sampleClockBase >= timing.soundCyclesPerFmSample) {
-            frame.sampleClockBase += timing.soundCyclesPerFmSample;
-            renderFmSamples(1);
-        }
-    }
-    frame.cycles.sound = now;
-    slice.done.sound += now - start;
+        const int32_t cycles = run >= 1 ? run : IDLE_CYCLES;
+        fmChip->soundTimer(cycles);
+        slice.done.sound += cycles;
+        frame.cycles.sound += cycles;
+    } while (slice.done.sound < target);
+}
+
+inline void titleDriverBase::catchUpSignalCpu(int32_t mainPosition) {
+    if (!signalCpu) return;
+    const int32_t owed = share(slice.budget.signal, mainPosition, slice.budget.main) - slice.done.signal;
+    if (owed < LEAST_CATCH_UP) return;
+    const int32_t cycles = signalCpu->isAsleep() ? owed : signalCpu->execCode(owed);
+    slice.done.signal += cycles;
+    frame.cycles.signal += cycles;
+}
+
+void titleDriverBase::writeFmRegister(uint8_t value) {
+    renderDueFmSamples();
+    fmChip->writeReg(value);
+}
+
+// Only a register write changes what the chip plays, so the samples between two writes can be rendered together. No
+// instruction is as long as a sample, so the sample clock never falls behind.
+void titleDriverBase::renderDueFmSamples() {
+    const int32_t due = (frame.cycles.sound - frame.sampleClockBase) / timing.soundCyclesPerFmSample;
+    frame.sampleClockBase += due * timing.soundCyclesPerFmSample;
+    renderFmSamples(due);
 }
 
 void titleDriverBase::renderFmSamples(int32_t count) {

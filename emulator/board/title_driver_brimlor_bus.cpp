@@ -113,5 +113,5 @@ uint8_t titleDriver_brimlor::z80in(uint16_t port) {
 
 void titleDriver_brimlor::z80out(uint16_t port, uint8_t value) {
     if (port == FM_ADDRESS_PORT) fmChip->setRegAddress(value);
-    if (port == FM_DATA_PORT) fmChip->writeReg(value);
+    if (port == FM_DATA_PORT) writeFmRegister(value);
 }

@@ -165,7 +165,7 @@ uint8_t titleDriver_halvex::z80in(uint16_t port) {
 
 void titleDriver_halvex::z80out(uint16_t port, uint8_t value) {
     if (port == FM_ADDRESS_PORT) fmChip->setRegAddress(value);
-    if (port == FM_DATA_PORT) fmChip->writeReg(value);
+    if (port == FM_DATA_PORT) writeFmRegister(value);
 }
 
 uint16_t titleDriver_halvex::tms32010in(uint16_t port) { return link.read(port, mainMemory.blockBytes()); }

@@ -70,6 +70,8 @@ public:
     void setStopFlag(int flag);
 
     void requestResumeHalt() { haltRequest = false; }
+    // Halted or stopped.
+    bool isWaiting() const { return haltRequest || stopFlag; }
 
     // Takes an autovectored interrupt if its level exceeds the mask. A refused request is not remembered.
     bool startInterrupt(int level);

@@ -17,7 +17,7 @@ struct Stamp {
     const uint8_t* pens;  // From gfxChrClass::getDecodeData.
     Position position;    // Of its top left corner, in the picture.
     uint16_t colour;      // The colour number of pen 0.
-    uint8_t priority;     // Below 128.
+    uint8_t priority;     // From 0 to 15.
 };
 
 struct Flip {
@@ -35,7 +35,7 @@ public:
 
     // With a surface set, a picture is an opaque layer that covers it, any further tiles and sprites, and the finish.
     void clearPriorityBuffer();
-    // Tiles are 8 x 8 and leave their priority behind wherever they show.
+    // Tiles are 8 x 8, are drawn from the lowest priority up, and leave theirs behind wherever they show.
     void drawOpaqueTile(const Stamp& tile);
     void drawTransparentTile(const Stamp& tile);
     // Sprites are 8 x 8 or 16 x 16 and hide behind tiles of a higher priority.
