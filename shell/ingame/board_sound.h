@@ -14,7 +14,7 @@ public:
 
     // Replaces the stream with a new one at full volume.
     void openStream();
-    StreamSoundClass& getStream() { return *stream; }
+    StreamSoundClass& getStream() const { return *stream; }
 
     // The emulated frames to run in this display frame. The board runs at 54.9 Hz and the display at 60 Hz, and it is
     // the sound device's clock that decides between them.

@@ -53,6 +53,8 @@ public:
     float getCenterOffset() const;
     float getEmulatorScreenHeight() const { return placement.screenHeightRate; }
 
+    // The stereo frames of sound that are waiting to be played.
+    int getSoundBacklog() const { return sound.getStream().getBufferedSoundSize(); }
     void toBackgroundProcess() { sound.getStream().toBackgroundProcess(); }
     // A new stream at full volume, for after the background: the old one may have lost its device meanwhile.
     void restartSound() { sound.openStream(); }

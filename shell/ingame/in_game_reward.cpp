@@ -25,6 +25,7 @@ constexpr int BLINK_COUNT = 2;
 }  // namespace
 
 void InGameReward::initialize(float frameWidth, float frameHeight) {
+    setName("InGameReward");
     button = &screen::addLayout(*this, "scene/ingame_reward.csb").require<engine::Button>("Button_reward");
     // It is a button only in looks. Unseen at the centre between rewards, it would take fingers meant for steering.
     button->setTouchEnabled(false);

@@ -67,9 +67,11 @@ uint32_t Steering::movePlayerPosition(Point dragScale) const {
 }
 
 void Steering::catchUp() {
-    // The step is a little longer than the gap, so the point overshoots and settles over the next frames.
+    // The step is a little longer than the gap, so the point overshoots and settles over the next frames. The last
+    // of the gap is closed at once: left open, it would make the ship creep under a resting finger.
     const Point gap = dragCurrent - dragSmoothed;
-    if (gap.length() >= SMALLEST_GAP) dragSmoothed = dragSmoothed + gap * CATCH_UP_PER_SECOND * EMULATED_FRAME_SECONDS;
+    const bool settled = gap.length() < SMALLEST_GAP;
+    dragSmoothed = settled ? dragCurrent : dragSmoothed + gap * CATCH_UP_PER_SECOND * EMULATED_FRAME_SECONDS;
 }
 
 Point Steering::normalise(const Touch& touch) const {

@@ -1,0 +1,58 @@
+// The fixture for tests that play the stand-in title on the real board, inside the real application.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emulator/board/kelemu.h"
+#include "services/data/repositories.h"
+#include "shell/ingame/emu_main.h"
+#include "shell/ingame/game_scene.h"
+#include "tests/support/screen_test.h"
+
+class PlayTest : public ScreenTest {
+protected:
+    using State = GameScene::State;
+    using Posts = std::vector<std::pair<std::string, int>>;
+
+    static constexpr uint32_t SHIP_X = 0x30024;
+    static constexpr uint32_t SHIP_Y = 0x30026;
+    static constexpr uint32_t SHIP_POWER = 0x3004A;
+    static constexpr uint32_t BOMB_STOCK = 0x3004C;
+
+    // The application is running, with no advertisements to show.
+    PlayTest();
+    // A scene that is still running posts to the two lists as it goes.
+    ~PlayTest() override { quit(); }
+
+    // Replaces the running scene with a new play and lets it come on.
+    void enterScene(Difficulty difficulty = Difficulty::Easy, bool fullPower = false);
+    // The same, and waits until the ship obeys.
+    void startPlay(Difficulty difficulty = Difficulty::Easy, bool fullPower = false);
+    void waitForShip();
+    static void wreckShip();
+    // Wrecks every ship that is left, and sets the score to this many tens of points, as four BCD digits.
+    void loseGame(uint16_t bcdScore = 0x0123);
+    void runOutOfBombs();
+
+    void tap(std::string_view path) { EXPECT_TRUE(driver->tap(path)) << "cannot tap " << path; }
+    // In the open pause menu: the presses that the setting lists.
+    void enterSequence(std::string_view settingKey);
+
+    EmuMain& host() const { return *driver->find<EmuMain>("EmuMain"); }
+    State state() const { return driver->find<GameScene>("GameScene")->getState(); }
+    bool isShown(std::string_view path) const { return driver->find(path) != nullptr; }
+    // In design units.
+    engine::Point middleOf(std::string_view path) const;
+    // The keys that the title reads on its player port.
+    static uint32_t keys() { return kelemu_getWord68000Memory(0x078004); }
+    static uint16_t word(uint32_t address) { return kelemu_getWord68000Memory(address); }
+
+    static Player player() { return *PlayerDefaultRepository{}.load(); }
+    static void setDiamonds(unsigned count);
+
+    // What the games services have been sent.
+    Posts achievements;
+    Posts scores;
+};
