@@ -171,6 +171,17 @@ TEST_F(EmuMainTest, ABombLocksOutTheNextFor120Frames) {
     EXPECT_EQ(word(BOMB_STOCK), 2);
 }
 
+TEST_F(EmuMainTest, OnlyAPaidBombFillsAnEmptyStock) {
+    for (const auto& [paid, stock, expected] : {std::tuple{true, 0, 1}, {true, 2, 2}, {false, 0, 0}}) {
+        // The ship is still flying in, so the title leaves the stock as the host has set it.
+        enterScene();
+        kelemu_setWord68000Memory(BOMB_STOCK, stock);
+        host().requestBomb(paid);
+        tick();
+        EXPECT_EQ(word(BOMB_STOCK), expected);
+    }
+}
+
 TEST_F(EmuMainTest, PlacesThePictureInViewsOfEveryShape) {
     struct Case {
         Size frame;
