@@ -211,6 +211,22 @@ TEST_F(GameSceneTest, AVideoHelpsToPayForAContinue) {
     continueWith("button_yes");
 }
 
+TEST_F(GameSceneTest, AVideoStartedJustAfterAContinueWasPaidStillGivesItsReward) {
+    engine::config::setFlag("standIns.ads.rewardedVideos", true);
+    startPlay();
+    loseGame();
+    ASSERT_TRUE(driver->waitUntil([this] { return driver->find<engine::Button>("button_movie")->isEnabled(); }));
+    tap("button_yes");
+    tap("button_movie");
+    const uint32_t afterPaying = player().diamondCount();
+
+    ASSERT_TRUE(driver->waitUntilGone("InContinueDialog"));
+    ASSERT_TRUE(isShown("standin_video"));
+    ASSERT_TRUE(driver->waitUntilGone("standin_video"));
+    driver->step(5);
+    EXPECT_EQ(player().diamondCount(), afterPaying + 30);
+}
+
 TEST_F(GameSceneTest, ANoDeathScoreIsShownButNeverRecorded) {
     startPlay();
     driver->pressBack();
