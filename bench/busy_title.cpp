@@ -3,7 +3,6 @@
 #include <random>
 
 #include "emulator/board/halvex_map.h"
-#include "tests/support/rom_set.h"
 
 namespace busy {
 namespace {
@@ -75,9 +74,12 @@ void addSoundProgram(HalvexRoms& roms, std::mt19937& random) {
         {0xB8, 0x38, 0x01, 0x3C},  // CP B; JR C over an INC
     };
     roms.sound(0, {0xC3, SET_UP & 0xFF, SET_UP >> 8});
-    // The interrupt routine counts, clears the status and starts the timer again.
-    roms.sound(0x38, {0xF5, 0x3A, 0x00, 0x80, 0x3C, 0x32, 0x00, 0x80, 0x3E, 0x04, 0xD3, 0x00,
-                      0x3E, 0x80, 0xD3, 0x01, 0x3E, 0x01, 0xD3, 0x01, 0xF1, 0xFB, 0xC9});
+    roms.sound(0x38, {
+                         0xF5, 0x3E, 0xA0, 0xD3, 0x00,  // PUSH AF; select the first channel's pitch.
+                         0x3A, 0x00, 0x80, 0x3C, 0x32, 0x00, 0x80, 0xD3, 0x01,  // Count, and make the count the pitch.
+                         0x3E, 0x04, 0xD3, 0x00, 0x3E, 0x80, 0xD3, 0x01,        // Clear the status.
+                         0x3E, 0x01, 0xD3, 0x01, 0xF1, 0xFB, 0xC9,  // Start the timer again; POP AF; EI; RET.
+                     });
     // SP, HL and IX point into RAM; IM 1; EI.
     Bytes setUp{0x31, 0x00, 0x88, 0x21, 0x00, 0x81, 0xDD, 0x21, 0x00, 0x81, 0xED, 0x56, 0xFB};
     for (const FmWrite write : fmWrites()) {
@@ -104,7 +106,8 @@ void addSignalProgram(HalvexRoms& roms, std::mt19937& random) {
     roms.signal(HalvexRoms::SIGNAL_ROUTINE, entry + round + Words{0x4904, 0x4B04, 0x7F82, 0x7F8D});
 }
 
-void fillVideoRam(titleDriverBase& board, std::mt19937& random) {
+void fillVideoRam(titleDriverBase& board) {
+    std::mt19937 random{2};
     const auto any = [&] { return static_cast<uint16_t>(random()); };
     for (uint32_t at = PALETTE_RAM.start; at < PALETTE_RAM.end; at += 2) board.setWord(at, any());
     for (uint32_t layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -147,16 +150,20 @@ std::vector<FmWrite> fmWrites() {
     return writes;
 }
 
-titleDriver_halvex* start() {
+HalvexRoms roms() {
     std::mt19937 random{1};
-    HalvexRoms roms;
-    addMainProgram(roms, random);
-    addSoundProgram(roms, random);
-    addSignalProgram(roms, random);
-    roms.randomGraphics(random);
-    auto* const board = roms.start<titleDriver_halvex>();
+    HalvexRoms images;
+    addMainProgram(images, random);
+    addSoundProgram(images, random);
+    addSignalProgram(images, random);
+    images.randomGraphics(random);
+    return images;
+}
+
+titleDriver_halvex* start() {
+    auto* const board = roms().start<titleDriver_halvex>();
     if (!board) return nullptr;
-    fillVideoRam(*board, random);
+    fillVideoRam(*board);
     for (int frame = 0; frame < 4; ++frame) kelemu_execEmulator(false);
     board->copyToDispSpriteRam();
     return board;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "emulator/board/title_driver_halvex.h"
+#include "tests/support/rom_set.h"
 
 namespace busy {
 
@@ -26,6 +27,8 @@ struct FmWrite {
 
 // Sets nine notes sounding and starts timer 1.
 std::vector<FmWrite> fmWrites();
+
+HalvexRoms roms();
 
 // Makes a board with the title current, and runs it until everything is going. Null if the set-up fails.
 titleDriver_halvex* start();

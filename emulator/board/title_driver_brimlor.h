@@ -8,7 +8,7 @@
 
 #include "emulator/board/common_title_driver.h"
 
-class titleDriver_brimlor final : public CommonTitleDriver {
+class titleDriver_brimlor : public CommonTitleDriver {
 public:
     static constexpr int32_t STATE_IMAGE_SIZE = 91'734;
     static const BoardLayout LAYOUT;

@@ -12,7 +12,7 @@
 #include "emulator/board/halvex_map.h"
 #include "emulator/board/signal_link.h"
 
-class titleDriver_halvex final : public CommonTitleDriver {
+class titleDriver_halvex : public CommonTitleDriver {
 public:
     static constexpr int32_t STATE_IMAGE_SIZE = 56'572;
     static const BoardLayout LAYOUT;
