@@ -75,8 +75,9 @@ std::span<uint8_t> gfxChrClass::pensToDecode(int32_t character, int32_t side) {
 
 void gfxChrClass::noteDecoded(int32_t character, std::span<const uint8_t> decoded) {
     if (decoded.empty()) return;
-    const bool visible = std::any_of(decoded.begin(), decoded.end(), [](uint8_t pen) { return pen != 0; });
-    contents[character] = visible ? Content::VISIBLE : Content::BLANK;
+    // All pens are 0 when the first is and each equals the next.
+    const bool blank = decoded[0] == 0 && std::equal(decoded.begin() + 1, decoded.end(), decoded.begin());
+    contents[character] = blank ? Content::BLANK : Content::VISIBLE;
 }
 
 // Each plane holds a byte for every eight pixels, `interleave` bytes apart. The first gives the pen's highest bit.
