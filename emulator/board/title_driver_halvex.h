@@ -65,7 +65,7 @@ private:
     bool setupVideoDecodeModule() override;
     void noteHook(uint32_t address) override;
 
-    // Whatever the processor's quick path, a whole access inside ROM or work RAM, leaves over.
+    // Every access but a whole one inside ROM or work RAM. They are kept out of line so that those stay short.
     template <class Value>
     Value readMemory(uint32_t address) const;
     uint8_t readRareByte(uint32_t address);

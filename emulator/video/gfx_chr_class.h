@@ -29,6 +29,7 @@ public:
     void decodeChr_quorrin(int32_t character);     // 16 x 16, a pen in each nibble.
     void decodeEvery(Decoder decoder);
 
+    // These two need a set that is set up.
     // The pens, row after row. A character out of range yields character 0.
     const uint8_t* getDecodeData(uint32_t character) const {
         return pens.data() + OVERREAD + inRange(character) * pensPerCharacter;

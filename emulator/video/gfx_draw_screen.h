@@ -1,7 +1,7 @@
 // The compositor: puts tiles and sprites into the host's frame buffer, by priority.
 //
-// Most of what is drawn is drawn over again, so colours are looked up last. Until finishPicture, the
-// start of each row of the frame buffer holds that row's 16-bit colour numbers, which can be merged eight at a time.
+// Most of what is drawn is drawn over again, so colours are looked up last. Until finishPicture, the start of each row
+// of the frame buffer holds that row's 16-bit colour numbers, which can be merged eight at a time.
 // Used only on the thread that runs the emulator.
 #pragma once
 
@@ -51,12 +51,13 @@ public:
     // The whole picture of a board with four tile RAMs, if a surface is set. Words are big-endian.
     //
     // A map has 64 x 64 entries of two words:
-    //     word 0   bits 12-15 priority (0: only as layer 0's backdrop), bits 0-5 group of the background palette
+    //     word 0   bits 12-15 priority (0: only as layer 0's backdrop), bits 0-5 background palette group
     //     word 1   bits 0-13 character of set 0
     // A sprite has four words, and later ones cover earlier ones:
     //     word 0   bits 0-13 first character of set 1; the others follow it row by row
-    //     word 1   bits 12-15 priority (0: not drawn), bits 6-11 word of the size RAM, bits 0-5 group of the sprite
-    //     palette word 2   bits 7-15 X, word 3 likewise Y; from 384 on they stand for -128 to -1
+    //     word 1   bits 12-15 priority (0: not drawn), bits 6-11 word of the size RAM, bits 0-5 sprite palette group
+    //     word 2   bits 7-15 X; from 384 on it stands for -128 to -1
+    //     word 3   Y, likewise
     // A word of the size RAM gives the width in characters in bits 0-3 and the height in bits 4-7.
     // The flip registers have no effect.
     void drawSurface();
