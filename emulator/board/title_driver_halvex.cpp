@@ -48,7 +48,7 @@ constexpr uint32_t HOOKS[] = {
 }  // namespace
 
 constinit const BoardLayout titleDriver_halvex::LAYOUT{
-    .frameRate = 54.87786f,
+    .frameRate = 54.877857f,  // The last digit counts: 54.87786f is the next float up, and resamples differently.
     .mainClock = 7'000'000,
     .hasSignalCpu = true,
     .romWindow1 = PROGRAM_ROM,
