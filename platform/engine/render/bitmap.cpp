@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine/render/sdl_surface.h"
 
@@ -15,17 +18,28 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "A Pixel's low byte has to come first in memory.");
 
-// A small download can unpack to gigabytes, which must not be copied and kept.
-constexpr int LONGEST_PICTURE_SIDE = 4096;
+// A small download can unpack to gigabytes, so the size is checked before any pixel is decoded.
+constexpr uint32_t LONGEST_PICTURE_SIDE = 4096;
+
+// The signature, and the length and name of the header chunk, which opens with the width and the height.
+constexpr std::string_view PNG_START{"\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16};
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-// Downloaded pictures come through here, so the many other formats that the library knows are left alone.
-SDL_Surface* decodeKnownFormat(SDL_RWops* stream) {
-    if (IMG_isPNG(stream)) return IMG_LoadPNG_RW(stream);
-    if (IMG_isWEBP(stream)) return IMG_LoadWEBP_RW(stream);
-    if (IMG_isJPG(stream)) return IMG_LoadJPG_RW(stream);
-    return nullptr;
+bool isOfSaneSize(uint32_t width, uint32_t height) { return std::max(width, height) <= LONGEST_PICTURE_SIDE; }
+
+bool isSanePng(std::span<const uint8_t> bytes) {
+    uint32_t sides[2];
+    if (bytes.size() < PNG_START.size() + sizeof sides) return false;
+    std::memcpy(sides, bytes.data() + PNG_START.size(), sizeof sides);
+    return std::memcmp(bytes.data(), PNG_START.data(), PNG_START.size()) == 0 &&
+           isOfSaneSize(SDL_SwapBE32(sides[0]), SDL_SwapBE32(sides[1]));
+}
+
+bool isSaneWebp(std::span<const uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    return WebPGetInfo(bytes.data(), bytes.size(), &width, &height) && isOfSaneSize(width, height);
 }
 
 }  // namespace
@@ -38,7 +52,7 @@ void Bitmap::reset(int newWidth, int newHeight, Pixel fill) {
 
 std::optional<Bitmap> takeSurface(SDL_Surface* surface) {
     if (!surface) return std::nullopt;
-    const Surface original{surface, SDL_FreeSurface};
+    const Surface taken{surface, SDL_FreeSurface};
     const Surface converted{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface};
     if (!converted || converted->w < 1 || converted->h < 1) return std::nullopt;
 
@@ -53,15 +67,14 @@ std::optional<Bitmap> takeSurface(SDL_Surface* surface) {
 }
 
 std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes) {
-    if (bytes.size() > INT_MAX) return std::nullopt;
+    // Downloaded pictures come through here, so the many other formats that the library knows are left alone.
+    const auto decode = isSanePng(bytes) ? IMG_LoadPNG_RW : isSaneWebp(bytes) ? IMG_LoadWEBP_RW : nullptr;
+    if (!decode || bytes.size() > INT_MAX) return std::nullopt;
+
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return std::nullopt;
-    SDL_Surface* surface = decodeKnownFormat(stream);
+    SDL_Surface* surface = decode(stream);
     SDL_RWclose(stream);
-    if (surface && std::max(surface->w, surface->h) > LONGEST_PICTURE_SIDE) {
-        SDL_FreeSurface(surface);
-        return std::nullopt;
-    }
     return takeSurface(surface);
 }
 

@@ -41,7 +41,7 @@ struct Bitmap {
     const Pixel* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
-// Reads PNG, WebP or JPEG. None if the bytes are damaged or the picture is absurdly large.
+// Reads PNG or WebP. None if the bytes are damaged or the picture is absurdly large.
 std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes);
 
 // Writes an opaque picture.

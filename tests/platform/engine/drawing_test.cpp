@@ -1,5 +1,8 @@
+#include <SDL.h>
 #include <gmock/gmock.h>
+#include <webp/encode.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "platform/engine/base/file_utils.h"
@@ -189,8 +192,6 @@ TEST_F(Drawing, SurvivesBadPicturesAndAbsurdScales) {
     show(create<NineSliceSprite>(damaged, PixelRect{1, 1, 1, 1}))->setSize({100, 100});
     EXPECT_THAT(takeMissingReports(),
                 ElementsAre(HasSubstr("\"no/such.png\" is missing"), HasSubstr("damaged.png\" is damaged")));
-    ASSERT_TRUE(savePng({5000, 1, std::vector<Pixel>(5000)}, damaged));
-    EXPECT_FALSE(decodePicture(readFile(damaged).value()));
 
     driver->resize({72, 128});
     Sprite* sprite = show(create<Sprite>(create<Texture>(bitmapOf(1, {RED})), PixelRect{0, 0, 5, 5}));
@@ -200,6 +201,50 @@ TEST_F(Drawing, SurvivesBadPicturesAndAbsurdScales) {
     }
     sprite->setScale(1e9f, -100);
     EXPECT_EQ(colorAt({360, 640}), RED);
+}
+
+// Pixels are allocated through SDL, so the largest request that it sees tells whether a picture was unpacked.
+class PictureFiles : public testing::Test {
+protected:
+    PictureFiles() { SDL_SetMemoryFunctions(allocate, std::calloc, std::realloc, std::free); }
+    ~PictureFiles() override { SDL_SetMemoryFunctions(std::malloc, std::calloc, std::realloc, std::free); }
+
+    static void* allocate(size_t bytes) {
+        largestAllocation = std::max(largestAllocation, bytes);
+        return std::malloc(bytes);
+    }
+
+    static Bytes png(int width, int height) {
+        const TemporaryDataFolder folder;
+        savePng({width, height, std::vector<Pixel>(width * height, toPixel(RED))}, folder.path("red.png"));
+        return readFile(folder.path("red.png")).value();
+    }
+
+    static Bytes webp(int width, int height) {
+        const Bitmap picture{width, height, std::vector<Pixel>(width * height, toPixel(RED))};
+        uint8_t* file = nullptr;
+        const size_t length = WebPEncodeLosslessRGBA(bytesOf(picture).data(), width, height, picture.pitch(), &file);
+        const Bytes bytes(file, file + length);
+        WebPFree(file);
+        return bytes;
+    }
+
+    static inline size_t largestAllocation = 0;
+};
+
+TEST_F(PictureFiles, AnOversizedOneIsRefusedBeforeItIsUnpacked) {
+    for (const auto encode : {png, webp}) {
+        const Bytes widest = encode(4096, 1);
+        largestAllocation = 0;
+        EXPECT_EQ(decodePicture(widest).value().pixels, std::vector<Pixel>(4096, toPixel(RED)));
+        EXPECT_GT(largestAllocation, 4096u);
+
+        for (const Bytes& file : {encode(4097, 1), encode(1, 4097), Bytes(widest.begin(), widest.begin() + 23), {}}) {
+            largestAllocation = 0;
+            EXPECT_FALSE(decodePicture(file));
+            EXPECT_LT(largestAllocation, 4096u);
+        }
+    }
 }
 
 }  // namespace
