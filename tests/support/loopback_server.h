@@ -15,11 +15,16 @@ public:
         bool operator==(const Request&) const = default;
     };
 
-    LoopbackServer();
+    // The certificate for HTTPS is in date and names the right host, but no authority has signed it.
+    enum class Scheme { HTTP, HTTPS };
+
+    explicit LoopbackServer(Scheme scheme = Scheme::HTTP);
     ~LoopbackServer();
 
-    // "http://127.0.0.1:PORT" followed by the path.
+    // "SCHEME://127.0.0.1:PORT" followed by the path.
     std::string url(const std::string& path = {}) const;
+    // The body that a client gets if it trusts any certificate.
+    std::string fetchUnverified(const std::string& path) const;
 
     // Each of these sets the answer to GET and POST requests for a path. Any other path gets 404.
     void serve(const std::string& path, std::string body, int status = 200);

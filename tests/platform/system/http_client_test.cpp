@@ -90,6 +90,17 @@ TEST_F(Http, GivesNoReplyForWhatItCannotOrMustNotFetch) {
     EXPECT_TRUE(fetch({.url = server.url("/ok"), .sizeLimit = 10}).succeeded());
 }
 
+TEST_F(Http, SendsNothingToAServerWhoseCertificateIsNotTrusted) {
+    LoopbackServer impostor{LoopbackServer::Scheme::HTTPS};
+    impostor.serve("/reward", "150");
+    server.redirect("/to-impostor", impostor.url("/reward"));
+
+    EXPECT_EQ(fetch({impostor.url("/reward"), "idx=secret"}).status, 0);
+    EXPECT_EQ(fetch({server.url("/to-impostor")}).status, 0);
+    EXPECT_THAT(impostor.requests(), testing::IsEmpty());
+    EXPECT_EQ(impostor.fetchUnverified("/reward"), "150") << "nothing but the certificate may be at fault";
+}
+
 TEST_F(Http, AStalledRequestHoldsUpNeitherOthersNorTheEnd) {
     server.stall("/stalled");
     send({.url = server.url("/stalled"), .timeLimit = 24h});
