@@ -39,10 +39,13 @@ fs::path makeTemporaryFolder(const std::string& prefix) {
     return !error && mkdtemp(path.data()) ? path : "";
 }
 
-// A folder that cannot be written to is logged, and the game is played without saving.
-void chooseDataFolder(const Options& options) {
-    engine::setWritableDirectory(options.dataFolder.empty() ? engine::writableDirectory()
-                                                            : absolutePath(options.dataFolder));
+// A folder that cannot be written to is logged, and the game is played without saving. False only if the player named
+// one that is no folder and cannot be made.
+bool chooseDataFolder(const Options& options) {
+    const bool named = !options.dataFolder.empty();
+    engine::setWritableDirectory(named ? absolutePath(options.dataFolder) : engine::writableDirectory());
+    std::error_code ignored;
+    return !named || fs::is_directory(options.dataFolder, ignored);
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
@@ -100,12 +103,12 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     }
 
     if (!options->scriptFile.empty()) {
-        chooseDataFolder(*options);
+        if (!chooseDataFolder(*options)) return EXIT_BAD_USAGE;
         return playScript(absolutePath(options->scriptFile), *options, loadLibrary);
     }
     if (!options->offscreen) {
         if (Display display; display.isAvailable()) {
-            chooseDataFolder(*options);
+            if (!chooseDataFolder(*options)) return EXIT_BAD_USAGE;
             return display.playInWindow(loadLibrary) ? EXIT_SUCCESS : EXIT_FAILURE;
         }
         std::cout << "There is no display, so the tour is played offscreen." << std::endl;

@@ -167,6 +167,7 @@ TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {
         {{"--out", "--offscreen"}, "--out needs a path"},
         {{"--script", "steps"}, "--script needs --offscreen"},
         {{"--offscreen", "--data", folder.path(), "--script", folder.path("absent")}, "absent"},
+        {{"--offscreen", "--data", folder.write("file", ""), "--script", folder.write("steps", "")}, "file"},
         {{"--config", folder.write("config", R"({"device": {"colour": 1}})")}, "device.colour"},
     };
     for (const auto& [arguments, message] : cases) {
