@@ -20,7 +20,7 @@ struct Touch {
     Point location;
 };
 
-enum class KeyCode { NONE = 0, BACK = 6 };
+enum class KeyCode { BACK = 6 };
 
 class KeyEvent {
 public:

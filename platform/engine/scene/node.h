@@ -57,8 +57,6 @@ public:
 
     void setName(std::string newName) { name = std::move(newName); }
     const std::string& getName() const { return name; }
-    void setTag(int newTag) { tag = newTag; }
-    int getTag() const { return tag; }
     void setZOrder(int newZOrder);
     int getZOrder() const { return zOrder; }
 
@@ -66,7 +64,6 @@ public:
     Point getPosition() const { return position; }
     // As fractions of the size. It starts at (0, 0), but at the centre for sprites, labels and buttons.
     void setAnchor(Point newAnchor) { anchor = newAnchor; }
-    Point getAnchor() const { return anchor; }
     void setSize(Size newSize) { size = newSize; }
     Size getSize() const { return size; }
     void setScale(float both) { scale = {both, both}; }
@@ -75,7 +72,6 @@ public:
     Point getScale() const { return scale; }
     // In degrees, clockwise.
     void setRotation(float degrees) { rotation = degrees; }
-    float getRotation() const { return rotation; }
 
     // Tints a picture, and is the colour of a label's text. It does not reach the children.
     void setColor(Color newColor) { color = newColor; }

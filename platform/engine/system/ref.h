@@ -19,7 +19,6 @@ public:
     void release();
     // Gives up one reference at the end of the frame.
     void autorelease();
-    int referenceCount() const { return references; }
 
 protected:
     Ref() = default;

@@ -25,7 +25,6 @@ public:
     bool isEnabled() const { return enabled; }
     // Switches touches alone, and leaves the look as it is.
     void setTouchEnabled(bool on) { touchEnabled = on; }
-    bool isTouchEnabled() const { return touchEnabled; }
     // Whether it shows its pressed look.
     void setHighlighted(bool on);
     bool isHighlighted() const { return highlighted; }
