@@ -11,6 +11,7 @@
 #include "platform/engine/system/time_source.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/java/bridge.h"
+#include "services/platform/format.h"
 #include "tests/support/fresh_services.h"
 #include "tests/support/temporary_data_folder.h"
 
@@ -218,6 +219,41 @@ TEST_F(Host, TurnsTheWindowsEventsIntoTheGames) {
     ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
     EXPECT_THAT(events, ElementsAre("background", "foreground", "clicked", "back", "scene freed", "application freed",
                                     "last words"));
+}
+
+TEST_F(Host, TellsTheMouseAndTheFingersApartInAWindowOfAnyShape) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    onFirstFrame = [] {
+        auto noteAs = [](std::string what) {
+            return [what](std::span<const Touch> touches) {
+                const auto [x, y] = touches[0].location;
+                note(format("%s %d at %.0f, %.0f", what.c_str(), touches[0].id, x, y));
+            };
+        };
+        auto* listener = create<MultiTouchListener>();
+        listener->onBegan = noteAs("down");
+        listener->onMoved = noteAs("move");
+        listener->onEnded = noteAs("up");
+        input().addListener(listener, -1);
+
+        // The one way to have SDL know of a touch screen that is not there.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+        auto finger = [](uint32_t type, SDL_FingerID id, float x, float y) {
+            return SDL_Event{.tfinger{type, 0, SDL_MOUSE_TOUCHID, id, x, y, 0, 0, 1, 0}};
+        };
+        // Windows are numbered from 1.
+        SDL_SetWindowSize(SDL_GetWindowFromID(1), 1200, 200);
+        for (SDL_Event event :
+             {finger(SDL_FINGERDOWN, 0, 0.25f, 0.25f), finger(SDL_FINGERDOWN, 7, 1, 1),
+              SDL_Event{.button{SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 899, 2}},
+              finger(SDL_FINGERUP, 0, 0.25f, 0.25f), finger(SDL_FINGERMOTION, 0, 0, 0),
+              finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), SDL_Event{.type = SDL_QUIT}})
+            SDL_PushEvent(&event);
+    };
+    ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
+    EXPECT_THAT(events, ElementsAre("down 1 at 180, 960", "down 8 at 720, 0", "down 0 at 540, 1264", "up 1 at 180, 960",
+                                    "move 8 at 360, 640", "scene freed", "application freed", "last words"));
 }
 
 }  // namespace
