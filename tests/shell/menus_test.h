@@ -72,7 +72,6 @@ protected:
         return {engine::config::text("app.packageId"), picture};
     }
 
-    void tap(std::string_view path) { EXPECT_TRUE(driver->tap(path)) << "cannot tap " << path; }
     void await(std::string_view path) { EXPECT_TRUE(driver->waitFor(path)) << path << " does not appear"; }
     bool shows(std::string_view path) const { return driver->find(path) != nullptr; }
     bool isEnabled(std::string_view button) const { return driver->find<engine::Button>(button)->isEnabled(); }

@@ -26,6 +26,9 @@ protected:
     // The game's orderly exit. The data folder stays.
     void quit() { driver.reset(); }
 
+    // Fails the test unless the node appears and gets the finger.
+    void tap(std::string_view path) { EXPECT_TRUE(driver->tap(path)) << "cannot tap " << path; }
+
     // The text of the shown label, or the title of the shown button; otherwise a text that says there is none.
     std::string textOf(std::string_view path) const;
     // What a screenshot shows at a place given in design units.

@@ -9,7 +9,8 @@ namespace {
 using testing::ElementsAre;
 using testing::Key;
 
-// One run serves two purposes, because it is by far the longest.
+// One run serves two purposes, because it is by far the longest. The tsan preset leaves it out: there it takes
+// many minutes and shows nothing that the short plays do not.
 TEST_F(PlayTest, TenMinutesKeepThePaceAndEarnTwoLapsOfRewards) {
     constexpr int SECONDS = 600;
     constexpr int PLAYED_PER_DISPLAY_FRAME = 800;

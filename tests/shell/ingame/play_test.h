@@ -36,7 +36,6 @@ protected:
     void loseGame(uint16_t bcdScore = 0x0123);
     void runOutOfBombs();
 
-    void tap(std::string_view path) { EXPECT_TRUE(driver->tap(path)) << "cannot tap " << path; }
     // In the open pause menu: the presses that the setting lists.
     void enterSequence(std::string_view settingKey);
 
