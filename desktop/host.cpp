@@ -97,6 +97,8 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
         std::cout << USAGE;
         return EXIT_SUCCESS;
     }
+    if (!engine::fileExists(engine::config::DEFAULTS_FILE))
+        return fail("the game's assets are not in " + engine::assetRoots().front());
     if (!options->configFile.empty()) {
         if (const auto refusal = engine::config::overrideFromFile(absolutePath(options->configFile)))
             return fail(*refusal, EXIT_BAD_USAGE);

@@ -6,6 +6,7 @@
 #include "emulator/rom/archive_settings.h"
 #include "emulator/rom/rom_file.h"
 #include "platform/engine/app/runtime.h"
+#include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
 #include "shell/ingame/title_memory.h"
@@ -46,7 +47,8 @@ bool readArchive(KELEMUPROCESS::RomFile& archive) {
 
     ARCDATAINFO input = settings->readerInput();
     if (archive.loadArc(input, ARCHIVE_PATH)) return true;
-    return failSetup(ARCHIVE_PATH + (input.size == 0 ? " is missing" : " does not read with these archive settings"));
+    return failSetup(ARCHIVE_PATH +
+                     (fileExists(ARCHIVE_PATH) ? " does not read with these archive settings" : " is missing"));
 }
 
 // From -1 at one edge of the field to 1 at the other.

@@ -57,7 +57,7 @@ Values flatten(const Json::Value& group, const std::string& prefix = {}) {
 }
 
 struct Settings {
-    Values defaults = flatten(readJsonObject("config.json").value_or(Json::objectValue));
+    Values defaults = flatten(readJsonObject(DEFAULTS_FILE).value_or(Json::objectValue));
     Values current = defaults;
 
     bool isGroup(const std::string& key) const {

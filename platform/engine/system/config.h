@@ -12,6 +12,8 @@
 
 namespace engine::config {
 
+inline constexpr char DEFAULTS_FILE[] = "config.json";
+
 std::string text(std::string_view key);
 int64_t integer(std::string_view key);
 double number(std::string_view key);
