@@ -22,7 +22,8 @@ public:
         runSlice({116'845, 58'422, 233'690});
         raiseVerticalBlankInterrupt();
         runSlice({10'710, 5'355, 21'421});
-        resampleToStereo(samples, static_cast<int32_t>(samples.size()), 48'000 / std::bit_cast<float>(0x425B82ED), host.sound);
+        resampleToStereo(samples, static_cast<int32_t>(samples.size()), 48'000 / std::bit_cast<float>(0x425B82ED),
+                         host.sound);
         return 1;
     }
 

@@ -1,0 +1,94 @@
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "desktop/host.h"
+#include "platform/engine/base/file_utils.h"
+#include "tests/e2e/program_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using CommandLine = ProgramTest;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator{folder}) names.insert(entry.path().filename());
+    return names;
+}
+
+// For each whole second of the file, whether it is clearly audible.
+std::vector<bool> audibleSeconds(const std::string& wavFile) {
+    constexpr size_t HEADER_BYTES = 44;
+    std::vector<int16_t> second(audio::SAMPLE_RATE * audio::CHANNELS);
+    const size_t secondBytes = second.size() * sizeof(int16_t);
+    const engine::Bytes bytes = engine::readFile(wavFile).value();
+
+    std::vector<bool> audible;
+    for (size_t at = HEADER_BYTES; at + secondBytes <= bytes.size(); at += secondBytes) {
+        std::memcpy(second.data(), &bytes[at], secondBytes);
+        const auto [lowest, highest] = std::ranges::minmax(second);
+        audible.push_back(lowest < -500 && highest > 500);
+    }
+    return audible;
+}
+
+TEST_F(CommandLine, WithNoDisplayPlaysTheTourAndSaysWhereItsFilesAre) {
+    const Outcome outcome = run({});
+    ASSERT_THAT(outcome, succeeds());
+    // Neither the player's data folder nor the tour's own is left behind.
+    ASSERT_THAT(namesIn(path("")), ElementsAre(testing::StartsWith("halvex-out")));
+    const std::string out = *namesIn(path("")).begin() + '/';
+    EXPECT_THAT(outcome.output, testing::AllOf(HasSubstr("no display"), HasSubstr(fs::path{path(out)}.parent_path())));
+
+    std::set<std::string> screenshots = namesIn(path(out));
+    ASSERT_TRUE(screenshots.erase("sound.wav"));
+    for (const std::string moment : {"title", "main-menu", "play", "stage-clear", "pause", "continued", "result"})
+        EXPECT_THAT(screenshots, testing::Contains(testing::MatchesRegex("[0-9][0-9]-" + moment + "\\.png")));
+    std::vector<engine::Pixel> previous;
+    for (const std::string& name : screenshots) {
+        const engine::Bitmap shown = picture(out + name);
+        ASSERT_EQ(shown.bounds(), (engine::PixelRect{0, 0, 720, 1280})) << name;
+        std::set<engine::Pixel> colours;
+        for (size_t at = 0; at < shown.pixels.size(); at += 53) colours.insert(shown.pixels[at]);
+        EXPECT_GT(colours.size(), 20u) << name;
+        EXPECT_TRUE(std::exchange(previous, shown.pixels) != shown.pixels) << name;
+    }
+
+    // The logos are silent. Most of the rest is the board's sound, which the menus' tunes could not make up for.
+    const std::vector<bool> audible = audibleSeconds(path(out + "sound.wav"));
+    ASSERT_GT(audible.size(), 45u);
+    EXPECT_FALSE(audible.front());
+    EXPECT_GT(std::ranges::count(audible, true), std::ssize(audible) * 3 / 4);
+}
+
+TEST_F(CommandLine, KeepsTheSavedGameUnderTheHomeFolder) {
+    dataFolder.write("script", TO_MAIN_MENU);
+    ASSERT_THAT(run({"--offscreen", "--script", "script"}), succeeds());
+    EXPECT_EQ(storedPlayer("home/.local/share/halvex").value().playCount(), 1u);
+}
+
+TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
+    const auto config = [this](const char* name, const char* json) {
+        return Words{"--config", dataFolder.write(name, json)};
+    };
+    const std::pair<Words, std::string> cases[]{
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--data"}, "--data needs a path"},
+        {{"--config", "absent.json"}, "absent.json: cannot be read"},
+        {config("broken.json", "{\n\"archive\": "), "broken.json"},
+        {config("unknown.json", R"({"archive": {"kee": ""}})"), "there is no setting \"archive.kee\""},
+        {config("type.json", R"({"archive": {"startOffset": "1"}})"), "\"archive.startOffset\" must be a whole number"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.exitCode, desktop::EXIT_BAD_USAGE) << message;
+        EXPECT_THAT(outcome.errorLines, ElementsAre(HasSubstr(message)));
+        EXPECT_EQ(outcome.output, "");
+    }
+}
+
+}  // namespace

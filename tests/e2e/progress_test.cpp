@@ -1,0 +1,106 @@
+// What one launch leaves for the next.
+#include <filesystem>
+
+#include "desktop/host.h"
+#include "platform/engine/base/file_utils.h"
+#include "tests/e2e/program_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::Contains;
+using testing::Each;
+using testing::HasSubstr;
+
+constexpr uint32_t STARTING_DIAMONDS = 300;
+
+class Launches : public ProgramTest {
+protected:
+    // Leaves a player who differs from a new one.
+    void buyFullPowerStart() {
+        ASSERT_THAT(play(TO_START_SCREEN + "tap button_full_start\nwait GameScene"), succeeds());
+        ASSERT_EQ(storedPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
+    }
+
+    static constexpr uint32_t AFTER_FULL_POWER_START = STARTING_DIAMONDS - 30;
+};
+
+TEST_F(Launches, CarryProgressToTheNextLaunchAndThroughTheCloudToANewDevice) {
+    // The three screens show the diamonds, the cleared stages and the high score.
+    const std::string lookRound = TO_MAIN_MENU +
+                                  "screenshot menu\ntap button_easy\nwait StageMenu\nscreenshot stages\n"
+                                  "tap button_start\nwait GameScene\nframes 30\nscreenshot play\n";
+    const std::string loseAllShips = "frames 150\ndrag 360 100 360 1200 40\nwait InContinueDialog 3600\n";
+    ASSERT_THAT(play(lookRound + "wait GameScene/label_message 1800\n" + loseAllShips +
+                         "tap button_yes\ngone InContinueDialog\n" + loseAllShips +
+                         "tap button_close\ntap InReviewDialog/button_no\ntap button_menu\nwait MainMenu\n"
+                         "back\ntap EndDialog/button_yes",
+                     "data", "first"),
+                succeeds());
+
+    // At the top of the screen a ship may well finish the second stage too.
+    const Player earned = storedPlayer().value();
+    EXPECT_TRUE(earned.isClearedStage(Difficulty::Easy, Stage{0}));
+    EXPECT_EQ(earned.totalDiamondCount(), earned.isClearedStage(Difficulty::Easy, Stage{1}) ? 3u + 5u : 3u);
+    constexpr uint32_t CONTINUE_PRICE = 30;
+    EXPECT_EQ(earned.diamondCount(), STARTING_DIAMONDS + earned.totalDiamondCount() - CONTINUE_PRICE);
+    EXPECT_GT(earned.highScore(Difficulty::Easy), 0u);
+    EXPECT_FALSE(cloudPlayer());
+
+    ASSERT_THAT(play(lookRound, "data", "second"), succeeds());
+    EXPECT_EQ(cloudPlayer(), earned);
+    Player launchedAgain = earned;
+    launchedAgain.incrementPlayCount();
+    EXPECT_EQ(storedPlayer(), launchedAgain);
+
+    ASSERT_THAT(play(lookRound, "new-data", "third"), succeeds());
+    EXPECT_EQ(storedPlayer("new-data"), launchedAgain);
+
+    for (const std::string screen : {"/01-menu.png", "/02-stages.png", "/03-play.png"}) {
+        EXPECT_TRUE(picture("second" + screen).pixels != picture("first" + screen).pixels) << screen;
+        EXPECT_TRUE(picture("third" + screen).pixels == picture("second" + screen).pixels) << screen;
+    }
+}
+
+TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
+    buyFullPowerStart();
+    ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
+    std::string damaged = engine::readTextFile(path("data/settings.db")).value();
+    damaged.replace(0, 100, 100, '?');
+    dataFolder.write("data/settings.db", damaged);
+
+    EXPECT_THAT(play(TO_PLAY), succeedsLogging(HasSubstr("settings.db is damaged and was moved to")));
+    EXPECT_TRUE(engine::readTextFile(path("data/settings.db.damaged")) == damaged);
+    EXPECT_EQ(storedPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
+    EXPECT_EQ(cloudPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
+    EXPECT_THAT(play(TO_MAIN_MENU), succeeds());
+}
+
+TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {
+    buyFullPowerStart();
+    fs::copy(path("data"), path("writable"));
+    const std::string script = TO_MAIN_MENU + "screenshot menu\ntap button_easy\ntap button_full_start\nwait GameScene";
+    ASSERT_THAT(play(script, "writable", "expected"), succeeds());
+    const std::optional<Player> before = storedPlayer();
+
+    // Root is bound by permissions only once it has given up this capability.
+    if (geteuid() == 0)
+        program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override", "--inh-caps=-dac_override"});
+    fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::remove);
+    const Outcome outcome = play(script);
+    const Outcome withNoFolder = play(TO_PLAY, "data/inner", "other");
+    fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::add);
+
+    const auto warning = AllOf(HasSubstr("nothing can be saved in"), HasSubstr("denied"));
+    EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS);
+    EXPECT_THAT(outcome.errorLines, AllOf(Contains(warning), Each(HasSubstr(path("data/")))));
+    EXPECT_TRUE(picture("out/01-menu.png").pixels == picture("expected/01-menu.png").pixels);
+    EXPECT_EQ(storedPlayer(), before);
+
+    // A folder that cannot even be made is taken for a mistake.
+    EXPECT_EQ(withNoFolder.exitCode, desktop::EXIT_BAD_USAGE);
+    EXPECT_THAT(withNoFolder.errorLines, testing::ElementsAre(warning));
+}
+
+}  // namespace
