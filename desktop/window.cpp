@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -52,6 +53,8 @@ int cellThatFitsTheScreen() {
 
 class Window {
 public:
+    Window(Game& shownGame, audio::DeviceOutput& itsSound) : game(shownGame), sound(itsSound) {}
+
     bool open(const LibraryLoadHook& loadLibrary) {
         loadLibrary();
         if (const engine::Application* application = engine::installedApplication())
@@ -172,12 +175,17 @@ private:
         SDL_UpdateWindowSurface(window.get());
     }
 
+    Game& game;
+    audio::DeviceOutput& sound;
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
-    audio::DeviceOutput sound;
-    Game game;
     engine::Bitmap picture;
     bool unfocused = false;
     bool minimised = false;
+};
+
+struct GameWithSound {
+    audio::DeviceOutput sound;
+    Game game;
 };
 
 }  // namespace
@@ -196,10 +204,16 @@ Display::Display() {
 Display::~Display() { SDL_Quit(); }
 
 bool Display::playInWindow(const LibraryLoadHook& loadLibrary) {
-    Window window;
-    if (!window.open(loadLibrary)) return false;
-    window.run();
-    return true;
+    // When the connection to X breaks, its library calls exit(), which leaves the stack alone but destroys thread-local
+    // objects before any static one. So even then the progress is written and the threads end before the services do.
+    thread_local std::optional<GameWithSound> running;
+    running.emplace();
+
+    Window window{running->game, running->sound};
+    const bool opened = window.open(loadLibrary);
+    if (opened) window.run();
+    running.reset();
+    return opened;
 }
 
 }  // namespace desktop

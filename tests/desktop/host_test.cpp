@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/audio/mixer.h"
 #include "platform/engine/app/application.h"
@@ -27,6 +29,7 @@ using Words = std::vector<std::string>;
 Words events;
 // Runs as the scene's first frame.
 std::function<void()> onFirstFrame;
+std::function<void()> onLeavingForeground;
 
 void note(std::string event) { events.push_back(std::move(event)); }
 
@@ -79,12 +82,17 @@ public:
         scenes().run(create<ToyScene>());
         return true;
     }
-    void onBackground() override { note("background"); }
+    void onBackground() override {
+        note("background");
+        if (onLeavingForeground) onLeavingForeground();
+    }
     void onForeground() override { note("foreground"); }
 
 private:
     Worker worker;
 };
+
+void installToy() { installApplication(std::make_unique<ToyApplication>()); }
 
 class Host : public testing::Test {
 protected:
@@ -101,7 +109,7 @@ protected:
     int run(const Words& arguments) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const int exitCode = runHost(arguments, [] { installApplication(std::make_unique<ToyApplication>()); });
+        const int exitCode = runHost(arguments, installToy);
         errors = testing::internal::GetCapturedStderr();
         output = testing::internal::GetCapturedStdout();
         return exitCode;
@@ -254,6 +262,24 @@ TEST_F(Host, TellsTheMouseAndTheFingersApartInAWindowOfAnyShape) {
     ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
     EXPECT_THAT(events, ElementsAre("down 1 at 180, 960", "down 8 at 720, 0", "down 0 at 540, 1264", "up 1 at 180, 960",
                                     "move 8 at 360, 640", "scene freed", "application freed", "last words"));
+}
+
+TEST_F(Host, ShutsDownInOrderWhenTheDisplayGoesAway) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto playUntilExit = [this] {
+        onFirstFrame = [] {
+            SDL_Event event{.window{SDL_WINDOWEVENT, 0, 0, SDL_WINDOWEVENT_FOCUS_LOST, 0, 0, 0, 0, 0}};
+            SDL_PushEvent(&event);
+        };
+        // As the X library does, from among the window's events, when its connection breaks.
+        onLeavingForeground = [] { std::exit(EXIT_FAILURE); };
+        std::atexit([] {
+            for (const std::string& event : events) std::cerr << event << ", ";
+        });
+        runHost(Words{"--data", folder.path()}, installToy);
+    };
+    EXPECT_EXIT(playUntilExit(), testing::ExitedWithCode(EXIT_FAILURE), "scene freed, application freed, last words");
 }
 
 }  // namespace
