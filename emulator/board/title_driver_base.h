@@ -183,7 +183,7 @@ protected:
 
 private:
     void passIdleSteps();
-    void countMainStep(int32_t cycles);
+    void countMainSteps(int32_t cycles, int32_t steps);
     // To the same fraction of the slice as the main processor's position in it.
     void catchUpSoundCpu(int32_t mainPosition);
     void catchUpSignalCpu(int32_t mainPosition);

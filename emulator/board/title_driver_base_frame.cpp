@@ -68,7 +68,7 @@ bool titleDriverBase::_syncExecMultiCpu(bool) {
         if (cycles == 0) {
             passIdleSteps();
         } else {
-            countMainStep(cycles);
+            countMainSteps(cycles, 1);
             catchUpSoundCpu(slice.done.main);
             catchUpSignalCpu(slice.done.main);
         }
@@ -82,16 +82,19 @@ bool titleDriverBase::_syncExecMultiCpu(bool) {
 void titleDriverBase::passIdleSteps() {
     int32_t position = slice.done.main;
     do {
-        countMainStep(IDLE_CYCLES);
+        // Nothing else can end the wait within a slice, so without the signal processor only the last step is in doubt.
+        const bool waitsOutSlice = mainCpu->isWaiting() && (!signalCpu || signalCpu->isAsleep());
+        const int32_t stepsBeforeLast = (slice.budget.main - slice.done.main - 1) / IDLE_CYCLES;
+        countMainSteps(IDLE_CYCLES, waitsOutSlice ? std::max(stepsBeforeLast, 1) : 1);
         catchUpSignalCpu(slice.done.main);
     } while (mainCpu->isWaiting() && slice.done.main < slice.budget.main);
     while (position < slice.done.main) catchUpSoundCpu(position += IDLE_CYCLES);
 }
 
-void titleDriverBase::countMainStep(int32_t cycles) {
-    slice.done.main += cycles;
-    frame.cycles.main += cycles;
-    ++frame.sliceLoops;
+void titleDriverBase::countMainSteps(int32_t cycles, int32_t steps) {
+    slice.done.main += cycles * steps;
+    frame.cycles.main += cycles * steps;
+    frame.sliceLoops += steps;
 }
 
 // One instruction at a time, because each may be followed by a timer interrupt.
