@@ -12,6 +12,7 @@
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
+#include "platform/engine/system/json.h"
 
 namespace desktop {
 namespace {
@@ -99,6 +100,8 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     }
     if (!engine::fileExists(engine::config::DEFAULTS_FILE))
         return fail("the game's assets are not in " + engine::assetRoots().front());
+    // With every setting empty, the game would start and only fail once play begins.
+    if (!engine::readJsonObject(engine::config::DEFAULTS_FILE)) return EXIT_BAD_USAGE;
     if (!options->configFile.empty()) {
         if (const auto refusal = engine::config::overrideFromFile(absolutePath(options->configFile)))
             return fail(*refusal, EXIT_BAD_USAGE);

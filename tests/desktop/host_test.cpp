@@ -184,6 +184,12 @@ TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {
         EXPECT_THAT(errors, HasSubstr(message));
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
+
+    folder.write("assets/config.json", R"({"device": )");
+    setAssetRoots({folder.path("assets"), realAssets[0]});
+    EXPECT_EQ(play(""), EXIT_BAD_USAGE);
+    EXPECT_THAT(errors, testing::MatchesRegex("[^\n]*config.json[^\n]*\n"));
+
     EXPECT_EQ(run({"--help"}), EXIT_SUCCESS);
     EXPECT_THAT(output, HasSubstr("--offscreen"));
     EXPECT_TRUE(events.empty());
