@@ -15,7 +15,7 @@ public:
     bool isOpened() const { return stream != nullptr; }
 
     // From 0 to 1.
-    void setMasterVolume(float volume) { callback.setVolume(volume); }
+    void setMasterVolume(float masterVolume) { callback.setVolume(masterVolume); }
 
     // Queues 48 kHz stereo frames of 16-bit samples, ends a pause and starts the stream. A buffer that finds the queue
     // full is dropped.

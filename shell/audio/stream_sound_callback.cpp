@@ -17,7 +17,21 @@ void amplify(const int16_t* source, std::span<int16_t> target, float factor) {
 
 }  // namespace
 
-void StreamSoundCallback::setVolume(float volume) { gain = 1 - std::log2(2 - std::clamp(volume, 0.0F, 1.0F)); }
+void StreamSoundCallback::setVolume(float volume) {
+    const GainMode mode = volume >= 1 ? GainMode::Full : volume > 0 ? GainMode::Scaled : GainMode::Silent;
+    // The gain first, and only one that is on the curve: the callback may pair it with the mode before.
+    if (mode == GainMode::Scaled) gain = 1 - std::log2(2 - volume);
+    gainMode = mode;
+}
+
+float StreamSoundCallback::sampleFactor() const {
+    switch (gainMode) {
+        case GainMode::Silent: return 0;
+        case GainMode::Full: return FULL_VOLUME_FACTOR;
+        case GainMode::Scaled: break;
+    }
+    return FULL_VOLUME_FACTOR * gain;
+}
 
 void StreamSoundCallback::push(const int16_t* samples, int32_t frames) {
     const uint32_t index = writeIndex;
@@ -50,7 +64,7 @@ StreamSoundCallback::ReadPosition StreamSoundCallback::nextToPlay() const {
 
 oboe::CallbackResult StreamSoundCallback::onAudioReady(oboe::AudioStream*, void* audioData, int numFrames) {
     std::span output{static_cast<int16_t*>(audioData), static_cast<size_t>(std::max(numFrames, 0)) * CHANNEL_COUNT};
-    const float factor = FULL_VOLUME_FACTOR * gain;
+    const float factor = sampleFactor();
     auto [readIndex, readOffset] = nextToPlay();
 
     while (!output.empty() && readIndex != writeIndex) {

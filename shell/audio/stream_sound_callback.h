@@ -18,7 +18,7 @@ public:
     // One less than the slots, so that a producer with a buffer for each slot always has one to fill.
     static constexpr uint32_t CAPACITY = SLOT_COUNT - 1;
 
-    // From 0 to 1.
+    // Silent from 0 down, and full from 1 up.
     void setVolume(float volume);
 
     // When the ring is full the buffer is dropped.
@@ -33,6 +33,8 @@ public:
     oboe::CallbackResult onAudioReady(oboe::AudioStream* stream, void* audioData, int numFrames) override;
 
 private:
+    enum class GainMode : int32_t { Silent, Full, Scaled };
+
     struct Slot {
         const int16_t* samples = nullptr;
         int32_t frames = 0;
@@ -43,10 +45,11 @@ private:
         uint32_t readIndex;
         int32_t readOffset;
     };
-    static_assert(std::atomic<ReadPosition>::is_always_lock_free);
+    static_assert(std::atomic<ReadPosition>::is_always_lock_free && std::atomic<float>::is_always_lock_free);
 
     const Slot& slotAt(uint32_t index) const { return slots[index % SLOT_COUNT]; }
     ReadPosition nextToPlay() const;
+    float sampleFactor() const;
 
     std::array<Slot, SLOT_COUNT> slots;
     // The indexes count entries and do not wrap with the slots: a callback that was running during `clear` may have
@@ -55,4 +58,5 @@ private:
     std::atomic<uint32_t> dropIndex = 0;
     std::atomic<ReadPosition> position{{0, 0}};
     std::atomic<float> gain = 1.0F;
+    std::atomic<GainMode> gainMode = GainMode::Full;
 };
