@@ -11,6 +11,7 @@ using namespace engine;
 namespace {
 
 constexpr uint8_t SHADE_OPACITY = 196;
+constexpr float SECONDS_BEFORE_QUITTING = 0.32F;
 
 // Places on the board.
 constexpr Point TITLE{330, 612};
@@ -42,8 +43,6 @@ Node* createTouchCatcher() {
     return create<MenuItem>(shade(), shade(), [] {});
 }
 
-void leave() { scenes().pop(); }
-
 void quit() { frameLoop().endApplication(); }
 
 }  // namespace
@@ -53,7 +52,7 @@ GdprScene* GdprScene::create(GdprSceneKind kind) { return engine::create<GdprSce
 bool GdprScene::init(GdprSceneKind kind) {
     if (!Scene::init()) return false;
     setName("GdprScene");
-    backKey = &screen::listenForBack(*this, kind == GdprSceneKind::Withdrawal ? leave : quit);
+    screen::listenForBack(*this, [this, kind] { kind == GdprSceneKind::Withdrawal ? leave() : quit(); });
 
     const Point centre = screen::DESIGN_SIZE.centre();
     screen::place(*this, createTouchCatcher(), centre);
@@ -65,7 +64,7 @@ bool GdprScene::init(GdprSceneKind kind) {
     if (kind == GdprSceneKind::Withdrawal) {
         offerWithdrawal(board, consentPage);
     } else {
-        addButton(consentPage, "button_agree", "gdpr/bt_agree_a.webp", ONLY_BUTTON, [] {
+        addButton(consentPage, "button_agree", "gdpr/bt_agree_a.webp", ONLY_BUTTON, [this] {
             GdprManager::getInstance().setAgree();
             leave();
         });
@@ -77,20 +76,22 @@ void GdprScene::offerWithdrawal(Node& board, Node& consentPage) {
     Node& noticePage = addPage(board, "gdpr/title_notice.webp", "gdpr/content_notice.webp");
     noticePage.setVisible(false);
 
-    addButton(consentPage, "button_agree", "gdpr/bt_agree_b.webp", LEFT_BUTTON, leave);
+    addButton(consentPage, "button_agree", "gdpr/bt_agree_b.webp", LEFT_BUTTON, [this] { leave(); });
     addButton(consentPage, "button_disagree", "gdpr/bt_disagree.webp", RIGHT_BUTTON, [&consentPage, &noticePage] {
         consentPage.setVisible(false);
         noticePage.setVisible(true);
     });
     addButton(noticePage, "button_yes", "gdpr/bt_yes.webp", LEFT_BUTTON, [this] { withdraw(); });
-    addButton(noticePage, "button_no", "gdpr/bt_no.webp", RIGHT_BUTTON, [this] {
-        // Leaving now would take the countdown along, and the game would go on without consent.
-        if (!withdrawn) leave();
-    });
+    addButton(noticePage, "button_no", "gdpr/bt_no.webp", RIGHT_BUTTON, [this] { leave(); });
 }
 
 void GdprScene::withdraw() {
     if (std::exchange(withdrawn, true)) return;
     GdprManager::getInstance().setDisAgree();
-    runAction(Sequence().wait(0.02F).call([this] { backKey->setEnabled(false); }).wait(0.3F).call(quit));
+    scheduleOnce(SECONDS_BEFORE_QUITTING, quit);
+}
+
+// After a withdrawal, leaving would take the countdown along, and the game would go on without consent.
+void GdprScene::leave() const {
+    if (!withdrawn) scenes().pop();
 }

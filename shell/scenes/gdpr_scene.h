@@ -15,7 +15,7 @@ public:
 private:
     void offerWithdrawal(engine::Node& board, engine::Node& consentPage);
     void withdraw();
+    void leave() const;
 
-    engine::KeyListener* backKey = nullptr;
     bool withdrawn = false;
 };

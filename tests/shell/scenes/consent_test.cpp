@@ -105,8 +105,8 @@ TEST_F(Consent, WithdrawingEndsTheGameWhateverIsPressedAndTheNextLaunchAsksAgain
     tap("button_disagree");
     tap("button_yes");
     EXPECT_FALSE(consentGiven());
-    tap("button_no");
     driver->pressBack();
+    tap("button_no");
     driver->step(15);
     EXPECT_FALSE(driver->hasEnded());
     driver->step(3);
