@@ -1,5 +1,7 @@
 #include "shell/ingame/in_game_menu.h"
 
+#include <utility>
+
 #include "services/data/repositories.h"
 #include "shell/app/screen_kit.h"
 
@@ -30,19 +32,16 @@ void InGameMenu::initialize() {
     root->require("original_screen").setVisible(false);
     loadSettings();
     wireButtons();
-    showOptions();
+    showLabels();
     toSleep();
 }
 
 void InGameMenu::wireButtons() {
-    const auto wireTitled = [this](const char* name, const char* titleKey, screen::Handler onClick) {
-        screen::localiseTitle(screen::wireButton(*root, name, std::move(onClick)), titleKey);
-    };
-    wireTitled("button_sound", "SOUND", [this] { pressSound(); });
-    wireTitled("button_button", "BUTTON", [this] { pressSide(); });
-    wireTitled("button_menu", "MENU", [this] { close(Result::Exit); });
-    wireTitled("button_retry", "RETRY", [this] { close(Result::Retry); });
-    wireTitled("button_continue", "CONTINUE", [this] {
+    screen::wireTitledButton(*root, "button_sound", "SOUND", [this] { pressSound(); });
+    screen::wireTitledButton(*root, "button_button", "BUTTON", [this] { pressSide(); });
+    screen::wireTitledButton(*root, "button_menu", "MENU", [this] { close(Result::Exit); });
+    screen::wireTitledButton(*root, "button_retry", "RETRY", [this] { close(Result::Retry); });
+    screen::wireTitledButton(*root, "button_continue", "CONTINUE", [this] {
         noDeathMode = false;
         close(Result::Resume);
     });
@@ -51,13 +50,15 @@ void InGameMenu::wireButtons() {
 }
 
 void InGameMenu::wakeup() {
+    closed = false;
     for (HiddenSequence* sequence : {&noDeathSequence, &shotSequence, &positionSequence}) sequence->reset();
-    showOptions();
+    showIndicators();
     setVisible(true);
 }
 
 void InGameMenu::toSleep() {
     saveSettings();
+    closed = true;
     setVisible(false);
 }
 
@@ -68,43 +69,50 @@ void InGameMenu::close(Result choice) {
 
 void InGameMenu::pressSound() {
     sound = !sound;
+    showLabels();
     offerToSequences(HiddenSequence::SOUND);
-    showOptions();
 }
 
 void InGameMenu::pressSide() {
     buttonSide = buttonSide == Side::Left ? Side::Right : Side::Left;
+    showLabels();
     offerToSequences(HiddenSequence::BUTTON);
-    showOptions();
 }
 
 void InGameMenu::pressScreen() {
-    originalScreen = !originalScreen;
-    if (!originalScreen) vPosition = false;
-    showOptions();
+    optionBits ^= ORIGINAL_SCREEN;
+    if (!hasOption(ORIGINAL_SCREEN)) setOption(PICTURE_AT_TOP, false);
+    showIndicators();
 }
 
 void InGameMenu::offerToSequences(HiddenSequence::Symbol symbol) {
     if (!noDeathMode) noDeathMode = noDeathSequence.press(symbol);
-    if (shotSequence.press(symbol)) shotTouchControl = !shotTouchControl;
-    if (positionSequence.press(symbol) && originalScreen) vPosition = !vPosition;
+    if (shotSequence.press(symbol)) optionBits ^= SHOT_WHILE_STEERING;
+    if (positionSequence.press(symbol) && hasOption(ORIGINAL_SCREEN)) optionBits ^= PICTURE_AT_TOP;
+    showIndicators();
 }
 
-void InGameMenu::showOptions() {
+void InGameMenu::showLabels() {
     screen::localiseLabel(*root, "label_sound", sound ? "ON" : "OFF");
     screen::localiseLabel(*root, "label_button", buttonSide == Side::Left ? "LEFT" : "RIGHT");
-    screen::localiseTitle(root->require<Button>("button_screen"), originalScreen ? "ORIGINAL_SCREEN" : "FULL_SCREEN");
+}
 
+void InGameMenu::showIndicators() {
     const auto indicate = [this](const char* button, bool on, Color onColor) {
         root->require<Button>(button).getTitle().setColor(on ? onColor : WHITE);
     };
-    indicate("button_continue", noDeathMode, NO_DEATH_COLOR);
-    indicate("button_sound", shotTouchControl, OPTION_COLOR);
-    indicate("button_screen", vPosition, OPTION_COLOR);
+    if (std::exchange(shownNoDeath, noDeathMode) != noDeathMode)
+        indicate("button_continue", noDeathMode, NO_DEATH_COLOR);
+
+    if (std::exchange(shownBits, optionBits) == optionBits) return;
+    indicate("button_sound", hasOption(SHOT_WHILE_STEERING), OPTION_COLOR);
+    indicate("button_screen", hasOption(PICTURE_AT_TOP), OPTION_COLOR);
+    screen::localiseTitle(root->require<Button>("button_screen"),
+                          hasOption(ORIGINAL_SCREEN) ? "ORIGINAL_SCREEN" : "FULL_SCREEN");
 }
 
-void InGameMenu::saveOption(bool newVPosition, bool save) {
-    vPosition = newVPosition;
+void InGameMenu::saveOption(bool vPosition, bool save) {
+    setOption(PICTURE_AT_TOP, vPosition);
     if (save) saveSettings();
 }
 
@@ -113,9 +121,9 @@ void InGameMenu::loadSettings() {
     sound = setting->sound();
     // The record may hold any number here.
     buttonSide = Side{static_cast<int32_t>(setting->controllerType()) & 1};
-    shotTouchControl = setting->weaponShotType();
-    originalScreen = setting->inGameScreenType();
-    vPosition = setting->inGameScreenPosition();
+    setOption(SHOT_WHILE_STEERING, setting->weaponShotType());
+    setOption(ORIGINAL_SCREEN, setting->inGameScreenType());
+    setOption(PICTURE_AT_TOP, setting->inGameScreenPosition());
 }
 
 void InGameMenu::saveSettings() const {
@@ -125,8 +133,8 @@ void InGameMenu::saveSettings() const {
         else
             setting.soundDisable();
         setting.controllerType(buttonSide);
-        setting.weaponShotType(shotTouchControl);
-        setting.inGameScreenType(originalScreen);
-        setting.inGameScreenPosition(vPosition);
+        setting.weaponShotType(hasOption(SHOT_WHILE_STEERING));
+        setting.inGameScreenType(hasOption(ORIGINAL_SCREEN));
+        setting.inGameScreenPosition(hasOption(PICTURE_AT_TOP));
     });
 }
