@@ -61,7 +61,7 @@ void InSaveData::sendUnlocks() {
 
 void InSaveData::sendScore() {
     const auto [difficulty, score] = std::exchange(bestScore, {});
-    if (score == 0) return;
+    if (score == 0 || indexOf(difficulty) >= DIFFICULTY_COUNT) return;
     PlayerDefaultRepository players;
     const auto player = players.load();
     if (!beats(score, player->highScore(difficulty))) return;
