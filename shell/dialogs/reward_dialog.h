@@ -12,8 +12,7 @@ public:
     using OnClose = std::function<void()>;
 
     static RewardDialog* create(Type type, unsigned count, OnClose onClose);
-    static RewardDialog* createSuccess(
-        unsigned count, OnClose onClose = [] {});
+    static RewardDialog* createSuccess(unsigned count, OnClose onClose = {});
     static RewardDialog* createFailure();
     static RewardDialog* createNoReward();
 

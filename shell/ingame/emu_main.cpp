@@ -1,6 +1,7 @@
 #include "shell/ingame/emu_main.h"
 
 #include <string>
+#include <utility>
 
 #include "emulator/board/kelemu.h"
 #include "emulator/rom/archive_settings.h"
@@ -154,7 +155,7 @@ void EmuMain::playEmulator() {
 uint32_t EmuMain::collectKeys() {
     uint32_t keys = fireRequestedBomb();
     if (shotPhase < SHOT_FRAMES && (steering.isHeld() || !shotTouchControl)) keys |= KEY_SHOT;
-    if (status.controlsActive) keys |= steering.movePlayerPosition(placement.dragScale);
+    if (status.controlsActive) keys |= steering.movePlayerPosition({placement.dragScaleX, placement.dragScaleY});
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ingame/game_scene.h"
 
+#include <utility>
+
 #include "platform/engine/app/runtime.h"
 #include "services/data/diamond_consumer.h"
 #include "services/data/play_setting.h"
@@ -129,7 +131,7 @@ void GameScene::enterBackground() {
 
 void GameScene::update(float dt) {
     if (!emuMain) {
-        if (++framesWithoutHost == FRAMES_BEFORE_ERROR_EXIT) emulatorErrorAbort();
+        if (++frameCounter == FRAMES_BEFORE_ERROR_EXIT) emulatorErrorAbort();
         return;
     }
     if (backFromBackground) emuMain->restartSound();
@@ -240,12 +242,12 @@ void GameScene::openContinueDialog() {
     auto* offer = create<InContinueDialog>();
     if (offer)
         offer->setCost(wallet().continueDiamondCount(difficulty), wallet().fullPowerContinueDiamondCount(difficulty));
-    continuePaid = false;
+    continueStep = ContinueStep::Asking;
     openDialog(offer, State::ContinueDialog);
 }
 
 void GameScene::update_continuedialog(float dt) {
-    if (continuePaid) {
+    if (continueStep == ContinueStep::Continuing) {
         continueTimer += dt;
         if (continueTimer >= CONTINUE_DELAY_SECONDS) continuePlay();
         return;
@@ -277,7 +279,7 @@ void GameScene::buyContinue(bool atFullPower) {
     fullPower = atFullPower;
     queueScore();
 
-    continuePaid = true;
+    continueStep = ContinueStep::Continuing;
     continueTimer = 0;
     fadeLayer->darken();
 }

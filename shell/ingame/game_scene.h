@@ -31,6 +31,9 @@ protected:
     void update(float dt) override;
 
 private:
+    // The continue dialog stays up while the screen goes dark.
+    enum class ContinueStep { Asking, Continuing };
+
     bool setupScene();
     void setupPlay();
     void setupBg(bool show);
@@ -86,10 +89,10 @@ private:
 
     State state = State::Play;
     bool yesNoIsRetry = false;
-    // The continue dialog stays up while the screen goes dark.
-    bool continuePaid = false;
+    ContinueStep continueStep = ContinueStep::Asking;
     float continueTimer = 0;
-    int framesWithoutHost = 0;
+    // Counts only while there is no host.
+    int frameCounter = 0;
 
     // What has happened since the last frame.
     bool pauseRequest = false;

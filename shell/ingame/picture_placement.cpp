@@ -7,11 +7,11 @@ PicturePlacement PicturePlacement::fit(engine::Size frameSize, bool keepAspect, 
     const float aspect = frameSize.height / frameSize.width;
     if (aspect > TARGET_ASPECT) {
         placement.screenHeightRate = TARGET_ASPECT / aspect;
-        placement.dragScale.y = aspect;
+        placement.dragScaleY = aspect;
         if (atTop) placement.centerOffset = (1 - placement.screenHeightRate) / 2;
     } else {
         placement.screenWidthRate = aspect / TARGET_ASPECT;
-        placement.dragScale.x = TARGET_ASPECT / aspect;
+        placement.dragScaleX = TARGET_ASPECT / aspect;
     }
     return placement;
 }

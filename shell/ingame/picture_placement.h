@@ -20,6 +20,7 @@ struct PicturePlacement {
     float screenHeightRate = 1;
     // The picture's upward shift, as a fraction of the visible height.
     float centerOffset = 0;
-    // Makes the ship keep up with the finger on a picture of any size.
-    engine::Point dragScale{1, TARGET_ASPECT};
+    // These make the ship keep up with the finger on a picture of any size.
+    float dragScaleX = 1;
+    float dragScaleY = TARGET_ASPECT;
 };

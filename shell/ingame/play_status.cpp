@@ -10,10 +10,13 @@ bool PlayStatus::track(uint32_t event, uint32_t flags) {
         inPlay = controlsActive = (flags & EXEC_FLAG_IN_PLAY) != 0;
         return inPlay;
     }
-    if (!controlsActive)
-        inPlay = false;
-    else if (event == EXEC_STATUS_PLAYER_MISS || event == EXEC_STATUS_STAGE_CLEAR)
-        controlsActive = false;
+    if (missed || stageCleared) {
+        inPlay = missed = stageCleared = false;
+    } else {
+        missed = event == EXEC_STATUS_PLAYER_MISS;
+        stageCleared = event == EXEC_STATUS_STAGE_CLEAR;
+        controlsActive = !missed && !stageCleared;
+    }
     return false;
 }
 

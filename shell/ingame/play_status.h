@@ -21,4 +21,7 @@ private:
 
     // From the frame in which the title hands over a ship to the one after its loss or the stage's end.
     bool inPlay = false;
+    // What has just taken the controls away. Each lasts one frame.
+    bool missed = false;
+    bool stageCleared = false;
 };

@@ -70,8 +70,8 @@ void ResultScene::buildErrorNotice() {
 void ResultScene::buildResultPanel() {
     panel = &screen::addLayout(*this, "scene/dialog_result.csb");
     screen::wireButton(*panel, "button_share", goShare);
-    screen::wireTitledButton(*panel, "button_menu", "MENU", [this] { playAd(Action::MainMenu); });
-    screen::wireTitledButton(*panel, "button_retry", "RETRY", [this] { playAd(Action::NewGame); });
+    screen::wireTitledButton(*panel, "button_menu", "MENU", [this] { playAd(MAIN_MENU); });
+    screen::wireTitledButton(*panel, "button_retry", "RETRY", [this] { playAd(NEW_GAME); });
     videoDialog = screen::wireVideoButton(*this, *panel);
 }
 
@@ -92,7 +92,7 @@ void ResultScene::setScore(Difficulty difficulty, int score, int /*unused*/, int
     screen::setLabel(*panel, "label_diamond_value", std::to_string(diamondsEarned));
 }
 
-void ResultScene::playAd(Action action) {
+void ResultScene::playAd(int action) {
     if (panel) panel->setVisible(false);
     // The next scene starts its own tune.
     screen::showInterstitial([] { adFinished = true; }, screen::TuneAfterAd::StaysOff);
@@ -113,17 +113,17 @@ void ResultScene::update(float dt) {
     if (inTransit) {
         secondsWaited += dt;
         if (secondsWaited >= TRANSIT_SECONDS) endTransit();
-    } else if (adFinished && pending != Action::None) {
-        pending == Action::NewGame ? toPlay() : nextScene();
+    } else if (adFinished && pending != NO_ACTION) {
+        pending == NEW_GAME ? toPlay() : nextScene();
     }
 }
 
 void ResultScene::endTransit() {
     inTransit = false;
     if (retry && screen::showsAdsBeforePlay()) {
-        playAd(Action::NewGame);
+        playAd(NEW_GAME);
     } else {
         adFinished = true;
-        pending = retry ? Action::NewGame : Action::MainMenu;
+        pending = retry ? NEW_GAME : MAIN_MENU;
     }
 }

@@ -12,15 +12,15 @@ class AdRewardedVideoDialog;
 class ResultScene : public engine::Scene {
 public:
     enum class Mode { Result = 0, ToMainMenu = -1, SetupError = -2, Retry = -3 };
-    enum class Action { None = -1, MainMenu = 0, NewGame = 1 };
+    enum Action { NO_ACTION = -1, MAIN_MENU = 0, NEW_GAME = 1 };
 
     bool init(Mode mode);
 
     // Fills the panel of Mode::Result. The best score is read from the records, so write the play's there first.
     void setScore(Difficulty difficulty, int score, int unused, int diamondsEarned);
 
-    // Hides the panel, and takes the action after an interstitial if one is loaded.
-    void playAd(Action action);
+    // Hides the panel, and takes the Action after an interstitial if one is loaded.
+    void playAd(int action);
     void nextScene();
     void toPlay();
 
@@ -35,6 +35,6 @@ private:
     bool inTransit = false;
     bool retry = false;
     float secondsWaited = 0;
-    Action pending = Action::None;
+    int pending = NO_ACTION;
     std::shared_ptr<AdRewardedVideoDialog> videoDialog;
 };
