@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/app/application.h"
 #include "tests/shell/ingame/play_test.h"
 
 namespace {
@@ -9,14 +10,16 @@ namespace {
 using testing::ElementsAre;
 using testing::Key;
 
-// One run serves two purposes, because it is by far the longest. The tsan preset leaves it out: there it takes
-// many minutes and shows nothing that the short plays do not.
+// One run serves two purposes, because it is by far the longest, and nearly all of it is the board's own work. The
+// sanitizer presets leave it out: there it takes minutes, over the same code as the short plays.
 TEST_F(PlayTest, TenMinutesKeepThePaceAndEarnTwoLapsOfRewards) {
     constexpr int SECONDS = 600;
     constexpr int PLAYED_PER_DISPLAY_FRAME = 800;
     constexpr int MADE_PER_EMULATED_FRAME = 874;
     startPlay(Difficulty::Normal, true);
     host().setNoDeathFlag(true);
+    // The application's workers have no part in a play, and the stepped clock would wake one in every frame.
+    engine::installApplication(nullptr);
     driver->step(60);
 
     int emulatedFrames = 0;
