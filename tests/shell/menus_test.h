@@ -3,7 +3,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,15 +11,14 @@
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
 #include "platform/engine/widgets/button.h"
-#include "services/data/repositories.h"
 #include "services/platform/ad_interstitial.h"
 #include "shell/app/game_application.h"
 #include "shell/audio/sound.h"
 #include "shell/scenes/result_scene.h"
+#include "tests/shell/shell_test.h"
 #include "tests/support/more_games_site.h"
-#include "tests/support/screen_test.h"
 
-class MenusTest : public ScreenTest {
+class MenusTest : public ShellTest {
 protected:
     static constexpr uint32_t STARTING_DIAMONDS = 300;
     static constexpr int FADE_FRAMES = 24;
@@ -73,47 +71,11 @@ protected:
     }
 
     void await(std::string_view path) { EXPECT_TRUE(driver->waitFor(path)) << path << " does not appear"; }
-    bool shows(std::string_view path) const { return driver->find(path) != nullptr; }
     bool isEnabled(std::string_view button) const { return driver->find<engine::Button>(button)->isEnabled(); }
-
-    // For what happens before the game has had a frame in which to react.
-    void tapWithinFrame(std::string_view path) {
-        const engine::Node* node = driver->waitFor(path);
-        ASSERT_TRUE(node) << path;
-        const engine::Point middle = node->toView(node->getSize().centre());
-        driver->touchDown(middle);
-        driver->touchUp(middle);
-    }
 
     void loadInterstitial() {
         engine::config::setFlag("standIns.ads.interstitials", true);
         EXPECT_TRUE(driver->waitUntil([] { return AdInterstitialPlayer::instance().loaded(); }));
-    }
-
-    // Listens once any press effect has died away.
-    bool isTunePlaying() {
-        driver->step(30);
-        return hearsAnything();
-    }
-
-    bool hearsAnything() {
-        bool heard = false;
-        driver->setSoundHandler([&heard](std::span<const int16_t> samples) {
-            heard |= std::ranges::any_of(samples, [](int16_t sample) { return sample != 0; });
-        });
-        driver->step(20);
-        driver->setSoundHandler({});
-        return heard;
-    }
-
-    static Player player() { return *PlayerDefaultRepository{}.load(); }
-    static uint32_t diamonds() { return player().diamondCount(); }
-    static void changePlayer(const std::function<void(Player&)>& change) { PlayerDefaultRepository{}.update(change); }
-    static void setDiamonds(uint32_t count) {
-        changePlayer([count](Player& record) {
-            record.subDiamond(record.diamondCount());
-            record.addDiamond(count, false);
-        });
     }
 
     std::vector<std::string> pagesOpened;

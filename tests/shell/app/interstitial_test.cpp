@@ -14,7 +14,7 @@ protected:
         const bool shown = driver->waitFor("standin_interstitial", 2 * FADE_FRAMES) != nullptr;
         if (shown) {
             const engine::Scene* before = engine::scenes().getRunningScene();
-            EXPECT_FALSE(isTunePlaying());
+            EXPECT_FALSE(isAudible());
             EXPECT_EQ(engine::scenes().getRunningScene(), before);
             EXPECT_TRUE(driver->waitUntilGone("standin_interstitial"));
             driver->step(2);
@@ -47,7 +47,7 @@ TEST_F(Interstitials, OnTheMainMenuOnlyTheFreeBonusIsFollowedByOne) {
 
     EXPECT_FALSE(tapShowsAd("button_present", "RewardDialog"));
     EXPECT_TRUE(tapShowsAd("button_ok", "MainMenu"));
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
 
     tap("button_reward");
     await("RewardDialog");
@@ -61,7 +61,7 @@ TEST_F(Interstitials, LeavingTheStartScreenForTheMenuShowsOne) {
     tap("button_easy");
     await("StageMenu");
     EXPECT_TRUE(backShowsAd("MainMenu"));
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
 }
 
 TEST_F(Interstitials, PrecedeAPlayOnlyOnceTheReviewPromptHasBeenShown) {
@@ -84,7 +84,7 @@ TEST_F(Interstitials, FollowTheResultScreensButtonsButNotBackOrTheErrorNotice) {
     EXPECT_TRUE(tapShowsAd("button_retry", "GameScene"));
     enterResultScene(Mode::Result);
     EXPECT_TRUE(tapShowsAd("button_menu", "MainMenu"));
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
 
     enterResultScene(Mode::Result);
     EXPECT_FALSE(backShowsAd("MainMenu"));
@@ -101,7 +101,7 @@ TEST_F(Interstitials, OneThatClosesAfterItsScreenHasGoneOnlyResumesTheTune) {
     engine::scenes().replace(engine::create<Title>());
 
     tap("standin_close");
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
     EXPECT_TRUE(shows("Title"));
 }
 

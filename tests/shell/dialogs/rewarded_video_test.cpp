@@ -38,11 +38,11 @@ TEST_F(RewardedVideo, GrantsThirtyDiamondsWhenItsAnnouncementIsClosed) {
     EXPECT_FALSE(shows("standin_video"));
     driver->step();
     EXPECT_TRUE(shows("standin_video"));
-    EXPECT_FALSE(isTunePlaying());
+    EXPECT_FALSE(isAudible());
 
     await("RewardDialog");
     EXPECT_EQ(textOf("label_count"), "30");
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
     EXPECT_EQ(diamonds(), STARTING_DIAMONDS);
     driver->pressBack();
     EXPECT_EQ(diamonds(), REWARDED);
@@ -62,7 +62,7 @@ TEST_F(RewardedVideo, GrantsThirtyDiamondsWhenItsAnnouncementIsClosed) {
 TEST_F(RewardedVideo, ClosedEarlyGrantsNothing) {
     startOnResultScreen();
     tap("standin_close");
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
     EXPECT_FALSE(isEnabled("button_movie"));
     tap("button_menu");
     await("MainMenu");
@@ -73,7 +73,7 @@ TEST_F(RewardedVideo, NeverStartsIfItsOpenerLeavesFirst) {
     startOnResultScreen();
     driver->pressBack();
     EXPECT_FALSE(driver->waitFor("standin_video", 120));
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
     EXPECT_EQ(diamonds(), STARTING_DIAMONDS);
 }
 
@@ -85,11 +85,11 @@ TEST_F(RewardedVideo, IsSeenOutWhenBackTakesItsOpenerAwayInMidVideo) {
         driver->step(40);
         driver->pressBack();
         await("MainMenu");
-        EXPECT_FALSE(isTunePlaying());
+        EXPECT_FALSE(isAudible());
 
         if (watched) notices::onCompletionRewarded(1);
         notices::onCompletionClosed();
-        EXPECT_TRUE(isTunePlaying());
+        EXPECT_TRUE(isAudible());
         EXPECT_EQ(diamonds(), watched ? REWARDED : STARTING_DIAMONDS);
     }
 }
@@ -102,7 +102,7 @@ TEST_F(RewardedVideo, GrantsOnceInWhicheverFrameAfterTheVideoItsOpenerGoes) {
         driver->waitUntilGone("standin_video");
         driver->step(frames);
         replaceOpener();
-        EXPECT_TRUE(isTunePlaying()) << frames;
+        EXPECT_TRUE(isAudible()) << frames;
         EXPECT_EQ(diamonds(), 30U) << frames;
     }
 }

@@ -47,14 +47,14 @@ TEST_F(Settings, TheSoundSwitchActsAtOnceAndIsRemembered) {
     EXPECT_EQ(textOf("label_sound"), "On");
     tap("button_sound");
     EXPECT_EQ(textOf("label_sound"), "Off");
-    EXPECT_FALSE(isTunePlaying());
+    EXPECT_FALSE(isAudible());
 
     launchToMainMenu();
     tap("button_setting");
     EXPECT_EQ(textOf("label_sound"), "Off");
-    EXPECT_FALSE(isTunePlaying());
+    EXPECT_FALSE(isAudible());
     tap("button_sound");
-    EXPECT_TRUE(isTunePlaying());
+    EXPECT_TRUE(isAudible());
 }
 
 TEST_F(Settings, TheRewardReplyIsAnnouncedInADialogThatBackClosesAlone) {

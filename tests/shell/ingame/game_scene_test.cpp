@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 #include "platform/engine/system/config.h"
 #include "services/platform/localization.h"
 #include "shell/ingame/in_game_reward.h"
@@ -16,16 +14,6 @@ using testing::Pair;
 
 class GameSceneTest : public PlayTest {
 protected:
-    bool isAudible() {
-        // Long enough for the press effect to die away.
-        driver->step(30);
-        bool heard = false;
-        driver->setSoundHandler([&](auto samples) { heard |= !std::ranges::all_of(samples, std::logical_not{}); });
-        driver->step(10);
-        driver->setSoundHandler(nullptr);
-        return heard;
-    }
-
     void visitBackground() {
         driver->goToBackground();
         driver->step(5);
@@ -55,12 +43,12 @@ TEST_F(GameSceneTest, PausesAndResumesByButtonsAndBack) {
     }
 
     driver->pressBack();
-    EXPECT_TRUE(isShown("InGameMenu"));
+    EXPECT_TRUE(shows("InGameMenu"));
     const std::vector<engine::Pixel> frozen = driver->screenshot().pixels;
     EXPECT_FALSE(isAudible());
     EXPECT_TRUE(driver->screenshot().pixels == frozen);
     driver->pressBack();
-    EXPECT_FALSE(isShown("InGameMenu"));
+    EXPECT_FALSE(shows("InGameMenu"));
     EXPECT_TRUE(isAudible());
 }
 
@@ -97,12 +85,12 @@ TEST_F(GameSceneTest, LeavingByTheMenuKeepsTheRewardsButNeitherScoreNorStages) {
     tap("Button_pause");
     tap("button_menu");
     EXPECT_EQ(textOf("InDialog/label_message"), Localization::text("MSG_EXIT_MAIN_MENU"));
-    EXPECT_EQ(player().diamondCount(), 300U);
+    EXPECT_EQ(diamonds(), 300U);
     EXPECT_THAT(achievements, IsEmpty());
 
     tap("button_yes");
     ASSERT_TRUE(driver->waitFor("MainMenu"));
-    EXPECT_EQ(player().diamondCount(), 303U);
+    EXPECT_EQ(diamonds(), 303U);
     EXPECT_EQ(player().totalDiamondCount(), 3U);
     EXPECT_THAT(achievements, ElementsAre(Pair("Clear1stStageInEasyLevel", 100)));
     EXPECT_THAT(scores, IsEmpty());
@@ -133,14 +121,14 @@ TEST_F(GameSceneTest, ContinuesGetDearerAndTheBestScoreBetweenThemCounts) {
     EXPECT_EQ(textOf("label_yes"), "50");
     EXPECT_EQ(textOf("label_yes_full"), "100");
     continueWith("button_yes_full");
-    EXPECT_EQ(player().diamondCount(), 200U);
+    EXPECT_EQ(diamonds(), 200U);
     EXPECT_EQ(word(SHIP_POWER), 40);
 
     loseGame(0x0100);
     EXPECT_EQ(textOf("label_yes"), "70");
     EXPECT_EQ(textOf("label_yes_full"), "140");
     continueWith("button_yes");
-    EXPECT_EQ(player().diamondCount(), 130U);
+    EXPECT_EQ(diamonds(), 130U);
     EXPECT_EQ(word(SHIP_POWER), 0);
 
     EXPECT_THAT(scores, IsEmpty());
@@ -160,7 +148,7 @@ TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnce) {
     EXPECT_EQ(state(), State::ContinueDialog);
     driver->step(3);
     EXPECT_EQ(state(), State::Play);
-    EXPECT_EQ(player().diamondCount(), 270U);
+    EXPECT_EQ(diamonds(), 270U);
     driver->step(30);
     EXPECT_NE(colorAt(middleOf("Button_pause")), engine::BLACK);
 }
@@ -185,7 +173,7 @@ TEST_F(GameSceneTest, AContinueThatCannotBePaidOffersTheShopAndComesBack) {
     EXPECT_EQ(state(), State::DiamondDialog);
     driver->pressBack();
     EXPECT_EQ(state(), State::ContinueDialog);
-    EXPECT_EQ(player().diamondCount(), 29U);
+    EXPECT_EQ(diamonds(), 29U);
 
     tap("button_yes");
     tap("InDiaDialog/button_yes");
@@ -194,7 +182,7 @@ TEST_F(GameSceneTest, AContinueThatCannotBePaidOffersTheShopAndComesBack) {
     tap("ShopDialog/button_close");
     EXPECT_EQ(textOf("label_yes"), "30");
     continueWith("button_yes");
-    EXPECT_EQ(player().diamondCount(), 299U);
+    EXPECT_EQ(diamonds(), 299U);
 }
 
 TEST_F(GameSceneTest, AVideoHelpsToPayForAContinue) {
@@ -207,7 +195,7 @@ TEST_F(GameSceneTest, AVideoHelpsToPayForAContinue) {
     tap("button_ok");
     driver->step(2);
     EXPECT_EQ(state(), State::ContinueDialog);
-    EXPECT_EQ(player().diamondCount(), 30U);
+    EXPECT_EQ(diamonds(), 30U);
     continueWith("button_yes");
 }
 
@@ -218,13 +206,13 @@ TEST_F(GameSceneTest, AVideoStartedJustAfterAContinueWasPaidStillGivesItsReward)
     ASSERT_TRUE(driver->waitUntil([this] { return driver->find<engine::Button>("button_movie")->isEnabled(); }));
     tap("button_yes");
     tap("button_movie");
-    const uint32_t afterPaying = player().diamondCount();
+    const uint32_t afterPaying = diamonds();
 
     ASSERT_TRUE(driver->waitUntilGone("InContinueDialog"));
-    ASSERT_TRUE(isShown("standin_video"));
+    ASSERT_TRUE(shows("standin_video"));
     ASSERT_TRUE(driver->waitUntilGone("standin_video"));
     driver->step(5);
-    EXPECT_EQ(player().diamondCount(), afterPaying + 30);
+    EXPECT_EQ(diamonds(), afterPaying + 30);
 }
 
 TEST_F(GameSceneTest, ANoDeathScoreIsShownButNeverRecorded) {
@@ -244,20 +232,19 @@ TEST_F(GameSceneTest, ANoDeathScoreIsShownButNeverRecorded) {
 
 TEST_F(GameSceneTest, OneDiamondBombIsChargedOnce) {
     startPlay();
-    EXPECT_FALSE(isShown("Button_bomb_D"));
+    EXPECT_FALSE(shows("Button_bomb_D"));
     runOutOfBombs();
-    EXPECT_FALSE(isShown("Button_bomb"));
+    EXPECT_FALSE(shows("Button_bomb"));
     EXPECT_EQ(textOf("label_bomb_D"), "50");
 
     const Point button = middleOf("Button_bomb_D");
-    driver->touchDown(button);
-    driver->touchUp(button);
+    tapWithinFrame("Button_bomb_D");
     driver->tapAt(button);
     ASSERT_TRUE(driver->waitUntil([] { return keys() & KEY_BOMB; }, 2));
     // The bomb that is lent to the title for a moment must not show up as stock.
     EXPECT_FALSE(driver->waitFor("Button_bomb", 20));
     driver->tapAt(button);
-    EXPECT_EQ(player().diamondCount(), 250U);
+    EXPECT_EQ(diamonds(), 250U);
 }
 
 TEST_F(GameSceneTest, ADiamondBombThatCannotBePaidGoesOffAfterTheShop) {
@@ -266,7 +253,7 @@ TEST_F(GameSceneTest, ADiamondBombThatCannotBePaidGoesOffAfterTheShop) {
     runOutOfBombs();
     tap("Button_bomb_D");
     EXPECT_EQ(state(), State::DiamondDialog);
-    EXPECT_FALSE(isShown("InDiaDialog/button_close"));
+    EXPECT_FALSE(shows("InDiaDialog/button_close"));
     tap("button_no");
     EXPECT_EQ(state(), State::Play);
 
@@ -280,7 +267,7 @@ TEST_F(GameSceneTest, ADiamondBombThatCannotBePaidGoesOffAfterTheShop) {
     tap("ShopDialog/button_close");
     EXPECT_EQ(state(), State::Play);
     EXPECT_TRUE(driver->waitUntil([] { return keys() & KEY_BOMB; }, 2));
-    EXPECT_EQ(player().diamondCount(), 299U);
+    EXPECT_EQ(diamonds(), 299U);
 }
 
 TEST_F(GameSceneTest, TheBombButtonsAreDeadUnderThePauseMenu) {
@@ -301,7 +288,7 @@ TEST_F(GameSceneTest, TheBombButtonsAreDeadUnderThePauseMenu) {
     driver->pressBack();
     driver->touchUp(button);
     driver->tapAt(button);
-    EXPECT_EQ(player().diamondCount(), 300U);
+    EXPECT_EQ(diamonds(), 300U);
 }
 
 TEST_F(GameSceneTest, NothingButTheButtonsKeepsAFingerFromSteering) {
@@ -330,14 +317,14 @@ TEST_F(GameSceneTest, TheButtonsFollowTheOptionsAndTheViewsShape) {
     startPlay();
     EXPECT_TRUE(isAt("Button_pause", {656, 1216}));
     EXPECT_TRUE(isAt("Button_bomb", {90, 224}));
-    EXPECT_FALSE(isShown("background"));
+    EXPECT_FALSE(shows("background"));
 
     driver->pressBack();
     tap("button_button");
     tap("button_screen");
     tap("button_close");
     EXPECT_TRUE(isAt("Button_bomb", {630, 640 - 640 * 0.775F * 0.75F}));
-    EXPECT_TRUE(isShown("background"));
+    EXPECT_TRUE(shows("background"));
 
     driver->resize({720, 1600});
     driver->step();
@@ -363,7 +350,7 @@ TEST_F(GameSceneTest, ComingBackFromTheBackgroundPausesPlayButLeavesADialogAlone
     loseGame();
     visitBackground();
     EXPECT_EQ(state(), State::ContinueDialog);
-    EXPECT_FALSE(isShown("InGameMenu"));
+    EXPECT_FALSE(shows("InGameMenu"));
 }
 
 TEST_F(GameSceneTest, AGameOverInTheFirstFrameAfterTheBackgroundIsNotLost) {
@@ -390,11 +377,11 @@ TEST_F(GameSceneTest, WithoutAnEmulatorItLeavesForTheErrorScreenOnTheSixtiethFra
     const GameSetting before = *GameSettingRepository{}.load();
     engine::config::setText("archive.key", "NotTheRealKey");
     enterScene();
-    EXPECT_FALSE(isShown("Button_pause") || isShown("Button_bomb") || isShown("Button_bomb_D"));
+    EXPECT_FALSE(shows("Button_pause") || shows("Button_bomb") || shows("Button_bomb_D"));
     visitBackground();
     driver->pressBack();
     driver->step(57);
-    EXPECT_TRUE(isShown("GameScene") && !isShown("InGameMenu"));
+    EXPECT_TRUE(shows("GameScene") && !shows("InGameMenu"));
     driver->step();
     EXPECT_EQ(textOf("label_message_h"), "InGameScene setup error.");
 

@@ -52,7 +52,7 @@ void PlayTest::startPlay(Difficulty difficulty, bool fullPower) {
 
 void PlayTest::waitForShip() {
     ASSERT_TRUE(driver->waitUntil(
-        [this] { return isShown("EmuMain") && state() == State::Play && host().getStatus().controlsActive; }));
+        [this] { return shows("EmuMain") && state() == State::Play && host().getStatus().controlsActive; }));
 }
 
 void PlayTest::wreckShip() { kelemu_setWord68000Memory(SHIP_FLAGS, SHIP_HIT); }
@@ -74,16 +74,4 @@ void PlayTest::runOutOfBombs() {
 
 void PlayTest::enterSequence(std::string_view settingKey) {
     for (const int64_t symbol : engine::config::integerList(settingKey)) tap(symbol ? "button_button" : "button_sound");
-}
-
-engine::Point PlayTest::middleOf(std::string_view path) const {
-    const engine::Node* node = driver->find(path);
-    return node ? node->toView(node->getSize().centre()) : engine::Point{-1, -1};
-}
-
-void PlayTest::setDiamonds(unsigned count) {
-    PlayerDefaultRepository{}.update([count](Player& record) {
-        record.subDiamond(record.diamondCount());
-        record.addDiamond(count, false);
-    });
 }

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "emulator/board/kelemu.h"
-#include "services/data/repositories.h"
 #include "shell/ingame/emu_main.h"
 #include "shell/ingame/game_scene.h"
-#include "tests/support/screen_test.h"
+#include "tests/shell/shell_test.h"
 
-class PlayTest : public ScreenTest {
+class PlayTest : public ShellTest {
 protected:
     using State = GameScene::State;
     using Posts = std::vector<std::pair<std::string, int>>;
@@ -41,15 +40,9 @@ protected:
 
     EmuMain& host() const { return *driver->find<EmuMain>("EmuMain"); }
     State state() const { return driver->find<GameScene>("GameScene")->getState(); }
-    bool isShown(std::string_view path) const { return driver->find(path) != nullptr; }
-    // In design units.
-    engine::Point middleOf(std::string_view path) const;
     // The keys that the title reads on its player port.
     static uint32_t keys() { return kelemu_getWord68000Memory(0x078004); }
     static uint16_t word(uint32_t address) { return kelemu_getWord68000Memory(address); }
-
-    static Player player() { return *PlayerDefaultRepository{}.load(); }
-    static void setDiamonds(unsigned count);
 
     // What the games services have been sent.
     Posts achievements;

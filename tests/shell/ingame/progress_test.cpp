@@ -104,12 +104,12 @@ TEST_F(ProgressTest, TheQueueKeepsEachThingOnceAndWritesItOnce) {
     EXPECT_FALSE(queue.requestClearStage(1, 0, 2));
     queue.requestAddDiamond(8);
     queue.requestUseDiamond(50);
-    EXPECT_EQ(player().diamondCount(), 250U);
+    EXPECT_EQ(diamonds(), 250U);
     EXPECT_THAT(achievements, IsEmpty());
 
     queue.sendRequestProcess();
     queue.sendRequestProcess();
-    EXPECT_EQ(player().diamondCount(), 258U);
+    EXPECT_EQ(diamonds(), 258U);
     EXPECT_THAT(achievements, ElementsAre(Pair("Clear3rdStageInVeryHardLevel", 100)));
     EXPECT_TRUE(player().isClearedStage(Difficulty::Normal, Stage{2}));
     EXPECT_FALSE(player().isClearedStage(Difficulty::Normal, Stage{3}));
