@@ -75,6 +75,17 @@ TEST_F(StartScreen, NorByBackJustAsItsInterstitialCloses) {
     await("GameScene");
 }
 
+TEST_F(StartScreen, NorByAnEarlierBackWhoseInterstitialIsJustClosing) {
+    loadInterstitial();
+    open("button_easy");
+    driver->pressBack();
+    tapWithinFrame("standin_close");
+    tapWithinFrame("button_full_start");
+    driver->step(3 * FADE_FRAMES);
+    EXPECT_EQ(diamonds(), STARTING_DIAMONDS - 30);
+    EXPECT_TRUE(shows("GameScene"));
+}
+
 TEST_F(StartScreen, BackStillOverridesAPlainStart) {
     open("button_easy");
     tapWithinFrame("button_start");
