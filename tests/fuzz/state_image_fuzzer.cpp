@@ -2,8 +2,6 @@
 // they come would rarely get past the header and the size.
 #include <algorithm>
 
-#include "emulator/board/title_driver_brimlor.h"
-#include "emulator/board/title_driver_halvex.h"
 #include "tests/fuzz/board_fuzzing.h"
 
 namespace {
@@ -14,14 +12,9 @@ constexpr size_t BRIMLOR_REGISTERS = 71'820;
 constexpr size_t FM_RECORD_SIZE = 1'334;
 
 template <class Driver>
-void fuzz(FuzzInput& input, size_t registers, int32_t soundFrames) {
-    titleDriverBase* const board = RomSet{}.start<Driver>();
-    const auto save = [&] {
-        Bytes image(Driver::STATE_IMAGE_SIZE);
-        board->saveState(image.data(), Driver::STATE_IMAGE_SIZE, nullptr);
-        return image;
-    };
-    const Bytes before = save();
+void fuzz(FuzzInput& input, size_t registers) {
+    auto& board = FuzzedBoard<Driver>::rewound();
+    const Bytes before = board.save();
 
     Bytes image = before;
     const size_t missing = input.take<uint8_t>() == 0xFF ? input.take<uint16_t>() % image.size() : 0;
@@ -37,9 +30,8 @@ void fuzz(FuzzInput& input, size_t registers, int32_t soundFrames) {
     }
     const Bytes offered(image.begin(), image.end() - missing);
 
-    if (!kelemu_loadState(offered.data(), static_cast<int32_t>(offered.size())) && save() != before) __builtin_trap();
-    runFrames(soundFrames);
-    kelemu_releaseEmulator();
+    if (!board.load(offered) && board.save() != before) __builtin_trap();
+    board.runFrames();
 }
 
 }  // namespace
@@ -47,9 +39,9 @@ void fuzz(FuzzInput& input, size_t registers, int32_t soundFrames) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input{data, size};
     if (input.take<uint8_t>() % 2 == 0) {
-        fuzz<titleDriver_halvex>(input, HALVEX_REGISTERS, HALVEX_SOUND_FRAMES);
+        fuzz<titleDriver_halvex>(input, HALVEX_REGISTERS);
     } else {
-        fuzz<titleDriver_brimlor>(input, BRIMLOR_REGISTERS, BRIMLOR_SOUND_FRAMES);
+        fuzz<titleDriver_brimlor>(input, BRIMLOR_REGISTERS);
     }
     return 0;
 }
