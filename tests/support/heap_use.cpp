@@ -6,6 +6,7 @@
 HeapUse heapUse;
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (size >= HeapUse::LARGE_BLOCK_SIZE && ++heapUse.largeBlocks == heapUse.refusedBlock) return nullptr;
     ++heapUse.allocations;
     heapUse.bytes += size;
     return std::malloc(size);

@@ -5,8 +5,13 @@
 #include <cstddef>
 
 struct HeapUse {
+    static constexpr size_t LARGE_BLOCK_SIZE = 0x8000;
+
     size_t allocations = 0;
     size_t bytes = 0;
+    size_t largeBlocks = 0;
+    // The large block of this number, counting from 1, is refused.
+    size_t refusedBlock = 0;
 };
 
 // Clear it before the code in question.

@@ -18,6 +18,21 @@ TEST(Footprint, ABoardTakesUnderEightMegabytes) {
     }
 }
 
+TEST(Footprint, TheSetUpFailsWhicheverLargeBlockIsRefused) {
+    // The first board of a process also builds the tables that all of them share.
+    kelemu_setupEmulator(TITLE_TYPE_HALVEX, nullptr, nullptr, 0);
+    for (const int32_t type : {TITLE_TYPE_BRIMLOR, TITLE_TYPE_HALVEX}) {
+        heapUse = {};
+        ASSERT_TRUE(kelemu_setupEmulator(type, nullptr, nullptr, 0));
+        ASSERT_GT(heapUse.largeBlocks, 0u);
+        for (size_t block = heapUse.largeBlocks; block > 0; --block) {
+            heapUse = {.refusedBlock = block};
+            EXPECT_FALSE(kelemu_setupEmulator(type, nullptr, nullptr, 0)) << "type " << type << ", block " << block;
+            kelemu_execEmulator(true);
+        }
+    }
+}
+
 TEST(Footprint, ABusyFrameAllocatesNothing) {
     titleDriverBase* const board = busy::start();
     ASSERT_NE(board, nullptr);
