@@ -5,9 +5,11 @@
 #include "bench/frame_benchmark.h"
 #include "emulator/cpu68000/emu68000.h"
 #include "emulator/fmsound/ym3812b.h"
+#include "emulator/rom/arc_file.h"
 #include "emulator/tms32010/emu_tms32010.h"
 #include "emulator/z80/z80.h"
 #include "tests/support/rom_set.h"
+#include "tools/pack/archive_writer.h"
 
 namespace {
 
@@ -75,11 +77,17 @@ void renderer(benchmark::State& state) {
     measureFrames(state, [&] { board->draw(buffers.pixels.data(), HostBuffers::WIDTH, HostBuffers::HEIGHT); });
 }
 
+// From the bytes of a packed archive with full graphics ROMs.
 void setUp(benchmark::State& state) {
-    std::mt19937 random;
-    HalvexRoms roms;
-    roms.randomGraphics(random);
-    for ([[maybe_unused]] auto iteration : state) roms.setupEmulator(TITLE_TYPE_HALVEX);
+    const ArchiveSettings settings{{1, 2, 3}, 0, 7};
+    const Bytes file = archive::write(busy::roms().entries, settings);
+    for ([[maybe_unused]] auto iteration : state) {
+        arcFileClass reader;
+        if (!reader.importArcFile(settings.readerInput(file)) ||
+            !RomSet{reader.getEntries()}.setupEmulator(TITLE_TYPE_HALVEX)) {
+            return state.SkipWithError("The board could not be set up.");
+        }
+    }
 }
 
 }  // namespace
