@@ -80,6 +80,22 @@ TEST_F(Title, ShootingScoresAndBeatsTheHighScore) {
     EXPECT_EQ(word(HIGH_SCORE + 2), word(DemoPlayer::SCORE + 2));
 }
 
+TEST_F(Title, ShowsItsOwnHighScoreInTheCharactersThatTheHostWrites) {
+    constexpr uint32_t CELLS = 0x03148E;
+    const auto cells = [] {
+        std::array<uint16_t, 8> words;
+        for (uint32_t cell = 0; cell < words.size(); cell++) words[cell] = word(CELLS + 2 * cell);
+        return words;
+    };
+    start(EASY);
+    player->autoFire = false;
+    kelemu_setWord68000Memory(DemoPlayer::SCORE + 2, 0x9051);
+    wait(2);
+    const auto own = cells();
+    kelemu_setHighScore(90'510);
+    EXPECT_EQ(own, cells());
+}
+
 TEST_F(Title, APressSpendsOneBombWhileThereAreAny) {
     start(EASY);
     player->autoFire = false;
