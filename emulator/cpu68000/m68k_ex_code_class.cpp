@@ -1,16 +1,15 @@
 #include "emulator/cpu68000/m68k_ex_code_class.h"
 
-#include <span>
-
 int m68kExCodeClass::entryCode(uint32_t address, uint16_t word) {
-    if (count == CAPACITY) return -1;
-    entries[count] = {address, word};
+    if (count >= capacity) return -1;
+    addresses[count] = address;
+    replacedWords[count] = word;
     return count++;
 }
 
 uint16_t m68kExCodeClass::getOriginalCodeFromPC(uint32_t address) const {
-    for (const Entry& entry : std::span{entries}.first(count)) {
-        if (entry.address == address) return entry.replacedWord;
+    for (int index = 0; index < count; ++index) {
+        if (addresses[index] == address) return replacedWords[index];
     }
     return NOP_OPCODE;
 }

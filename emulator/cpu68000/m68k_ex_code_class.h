@@ -20,11 +20,9 @@ public:
     uint16_t getOriginalCodeFromPC(uint32_t address) const;
 
 private:
-    struct Entry {
-        uint32_t address;
-        uint16_t replacedWord;
-    };
-
+    int capacity = CAPACITY;
     int count = 0;
-    std::array<Entry, CAPACITY> entries{};
+    // Entry i is the hooked address addresses[i] and the word that it held before.
+    std::array<uint32_t, CAPACITY> addresses{};
+    std::array<uint16_t, CAPACITY> replacedWords{};
 };
