@@ -89,6 +89,9 @@ bool CommonTitleDriver::createChips() {
         signalCpu = std::make_unique<EMUTMS32010::emuTMS32010>();
         signalCpu->setupModule(bus);
     }
+    // Each processor starts as it is built, and the whole board is reset once more when it stands. The sound
+    // processor's refresh counter takes a new random value at each of its resets.
+    resetSystem();
 
     fmChip = std::make_unique<FMSOUND::ym3812b>();
     fmChip->initializeChip(bus, SOUND_CLOCK, SOUND_CLOCK, OUTPUT_RATE);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "emulator/board/rom_patch_qvessa.h"
+#include "emulator/z80/z80.h"
 #include "tests/emulator/board/board_test.h"
 
 namespace {
@@ -56,6 +58,17 @@ TEST_F(CallInterface, TakesFromNoImagesUpTo32) {
             EXPECT_EQ(roms.setupEmulator(type), count == 32);
         }
     }
+}
+
+TEST_F(CallInterface, SetUpResetsTheSoundProcessorOnBuildingItAndTwiceMore) {
+    // Each reset draws the refresh counter from the random generator.
+    std::srand(11);
+    std::rand();
+    std::rand();
+    const auto third = static_cast<uint16_t>(std::rand());
+    std::srand(11);
+    start();
+    EXPECT_EQ(getZ80_Reg()->r, third);
 }
 
 TEST_F(CallInterface, ASoundBufferGetsTheFramesThatFit) {
