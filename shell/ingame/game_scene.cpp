@@ -300,10 +300,12 @@ void GameScene::continuePlay() {
 void GameScene::queueScore() { saveData.requestSetScore(static_cast<int>(difficulty), emuMain->getScore()); }
 
 void GameScene::pressBomb() {
+    screen::playPressEffect();
     if (emuMain->isBombButtonEnabled()) emuMain->requestBomb(false);
 }
 
 void GameScene::pressDiamondBomb() {
+    screen::playPressEffect();
     if (!emuMain->isBombButtonEnabled()) return;
     if (wallet().hasDiamond(BOMB_COST)) {
         firePaidBomb();

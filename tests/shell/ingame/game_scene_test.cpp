@@ -247,6 +247,22 @@ TEST_F(GameSceneTest, OneDiamondBombIsChargedOnce) {
     EXPECT_EQ(diamonds(), 250U);
 }
 
+TEST_F(GameSceneTest, TheBombButtonsClickLikeEveryOtherButton) {
+    startPlay();
+    // With the board silent, all there is to hear is the buttons.
+    host().setSoundMode(false);
+    EXPECT_FALSE(hearsAnything());
+    tap("Button_bomb");
+    EXPECT_TRUE(hearsAnything());
+
+    runOutOfBombs();
+    driver->step(120);
+    EXPECT_FALSE(hearsAnything());
+    tap("Button_bomb_D");
+    EXPECT_TRUE(hearsAnything());
+    EXPECT_EQ(diamonds(), 250U);
+}
+
 TEST_F(GameSceneTest, ADiamondBombThatCannotBePaidGoesOffAfterTheShop) {
     setDiamonds(49);
     startPlay();
