@@ -54,6 +54,7 @@ void InGameMenu::wakeup() {
     for (HiddenSequence* sequence : {&noDeathSequence, &shotSequence, &positionSequence}) sequence->reset();
     showIndicators();
     setVisible(true);
+    showLabels();
 }
 
 void InGameMenu::toSleep() {
