@@ -1,4 +1,4 @@
-// The whole program, apart from which game it runs.
+// The whole program, apart from which game it runs. Main thread only.
 #pragma once
 
 #include <span>

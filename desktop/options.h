@@ -1,4 +1,4 @@
-// The program's command line.
+// The program's command line. Plain values, and a parser that any thread may call.
 #pragma once
 
 #include <optional>

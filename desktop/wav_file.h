@@ -1,4 +1,4 @@
-// Writes the mixer's sound to a WAV file as it comes.
+// Writes the mixer's sound to a WAV file as it comes. Main thread only, like the driver that pulls the sound.
 #pragma once
 
 #include <cstdint>

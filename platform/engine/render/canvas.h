@@ -1,5 +1,5 @@
 // Blends colours and bitmaps onto a bitmap. All drawing is done here, on the processor, so that a window and a
-// screenshot show the same pixels on every machine.
+// screenshot show the same pixels on every machine. Any thread, as long as only one draws on a target at a time.
 //
 // A placement maps the unit square, (0, 0) being the top left corner of what is drawn, to the target's pixels. A tint
 // multiplies all four channels.
