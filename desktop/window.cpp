@@ -67,6 +67,8 @@ public:
             engine::logError("window", std::string{"cannot open: "} + SDL_GetError());
             return false;
         }
+        // Square at the smallest, so that the window may also be made wider than tall: the game lays itself out for
+        // wide views too.
         SDL_SetWindowMinimumSize(window.get(), SMALLEST_CELL * CELLS_ACROSS, SMALLEST_CELL * CELLS_ACROSS);
         followSize();
         if (!game.launch()) return false;
