@@ -82,19 +82,49 @@ std::vector<FrameResult> runFrames(const HalvexRoms& roms) {
     return results;
 }
 
+void expectSameFrames(const HalvexRoms& roms) {
+    const auto expected = runFrames<PlainBoard>(roms), actual = runFrames<titleDriver_halvex>(roms);
+    for (size_t frame = 0; frame < actual.size(); ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ASSERT_EQ(actual[frame].cyclesAndSteps, expected[frame].cyclesAndSteps);
+        ASSERT_TRUE(actual[frame].sound == expected[frame].sound);
+        ASSERT_TRUE(actual[frame].image == expected[frame].image);
+    }
+}
+
 TEST(Scheduler, ChangesNoCycleAndNoSample) {
     constexpr uint32_t LOOP = 0x1000;
     // The busy loop, then two that sum what they see of a byte in sound RAM: all the time, and once after each STOP.
     const Words watch = Words{0x3039} + longWord(0x07A200) + Words{0xD179} + longWord(0x030020);
     for (const Words& loop : {Words{}, watch + jmp(LOOP), Words{0x4E72, 0x2000} + watch + jmp(LOOP)}) {
+        SCOPED_TRACE(testing::Message() << "loop of " << loop.size() << " words");
         HalvexRoms roms = busy::roms();
         roms.main(LOOP, loop);
-        const auto expected = runFrames<PlainBoard>(roms), actual = runFrames<titleDriver_halvex>(roms);
-        for (size_t frame = 0; frame < actual.size(); ++frame) {
-            SCOPED_TRACE(testing::Message() << "loop of " << loop.size() << " words, frame " << frame);
-            ASSERT_EQ(actual[frame].cyclesAndSteps, expected[frame].cyclesAndSteps);
-            ASSERT_TRUE(actual[frame].sound == expected[frame].sound);
-            ASSERT_TRUE(actual[frame].image == expected[frame].image);
+        expectSameFrames(roms);
+    }
+}
+
+TEST(Scheduler, ChangesNoCycleWhereverTheSignalProcessorLetsGo) {
+    constexpr uint32_t LOOP = 0x1000;
+    // The main processor keeps adding up the first word of work RAM.
+    const Words watch = Words{0x3039} + longWord(halvex::WORK_RAM.start) + Words{0xD179} + longWord(0x030020);
+    // Selects the first word of work RAM through the link, then waits for over a thousand cycles, so that the main
+    // processor is sure to be held.
+    const auto loop = static_cast<uint16_t>(HalvexRoms::SIGNAL_ROUTINE + 6);
+    const Words wait = Words{0x7E03, 0x5000, 0x2D00, 0x5001, 0x4801, 0x70FF} + Words(4, 0x7F80) + Words{0xF400, loop};
+    // Clears that word and lets the main processor go; then writes 7 there; EINT; RET.
+    const Words letGo{0x4904, 0x4B04};
+    const Words writeSeven{0x7E07, 0x5005, 0x4905, 0x7F82, 0x7F8D};
+    // NOPs, and perhaps a TBLR of three cycles, move both to every place in the scheduler's steps of eight cycles.
+    for (const bool table : {false, true}) {
+        for (int nops = 0; nops < 8; ++nops) {
+            SCOPED_TRACE(testing::Message() << nops << " NOPs" << (table ? " and a TBLR" : ""));
+            Words before(nops, 0x7F80);
+            if (table) before.push_back(0x6700);
+            HalvexRoms roms = busy::roms();
+            roms.main(LOOP, watch + jmp(LOOP));
+            roms.signal(HalvexRoms::SIGNAL_ROUTINE, wait + before + letGo + writeSeven);
+            expectSameFrames(roms);
         }
     }
 }
