@@ -38,11 +38,15 @@ Scene* sceneAround(Layer* layer) {
 
 void playPressEffect() { Sound::instance().playSE(Sound::SE_PRESS); }
 
-Button& wireButton(Node& root, std::string_view name, Handler onClick) {
-    return wireSilentButton(root, name, [onClick = std::move(onClick)] {
+Handler afterPressEffect(Handler onClick) {
+    return [onClick = std::move(onClick)] {
         playPressEffect();
         onClick();
-    });
+    };
+}
+
+Button& wireButton(Node& root, std::string_view name, Handler onClick) {
+    return wireSilentButton(root, name, afterPressEffect(std::move(onClick)));
 }
 
 Button& wireSilentButton(Node& root, std::string_view name, Handler onClick) {

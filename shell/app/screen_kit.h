@@ -38,6 +38,8 @@ T& place(engine::Node& parent, T* node, engine::Point position) {
 engine::Scene* sceneAround(engine::Layer* layer);
 
 void playPressEffect();
+// The handler, run after the press effect.
+Handler afterPressEffect(Handler onClick);
 
 // Gives the button of that name its handler, which runs after the press effect.
 engine::Button& wireButton(engine::Node& root, std::string_view name, Handler onClick);

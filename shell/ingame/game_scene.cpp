@@ -67,7 +67,7 @@ bool GameScene::init(int) {
 
 bool GameScene::setupScene() {
     const PlayOverlay::Handlers handlers{
-        .pause = [this] { pausePlay(); },
+        .pause = [this] { openPauseMenu(); },
         .bomb = [this] { pressBomb(); },
         .diamondBomb = [this] { pressDiamondBomb(); },
     };
@@ -300,12 +300,10 @@ void GameScene::continuePlay() {
 void GameScene::queueScore() { saveData.requestSetScore(static_cast<int>(difficulty), emuMain->getScore()); }
 
 void GameScene::pressBomb() {
-    screen::playPressEffect();
     if (emuMain->isBombButtonEnabled()) emuMain->requestBomb(false);
 }
 
 void GameScene::pressDiamondBomb() {
-    screen::playPressEffect();
     if (!emuMain->isBombButtonEnabled()) return;
     if (wallet().hasDiamond(BOMB_COST)) {
         firePaidBomb();

@@ -47,6 +47,7 @@ private:
     void update_diadialog();
     void update_shop();
 
+    // For the Back key, which clicks as the pause button does.
     void pausePlay();
     void openPauseMenu();
     void resumePlay();

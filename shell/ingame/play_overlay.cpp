@@ -54,7 +54,7 @@ NodeObject* PlayOverlay::addButton(const std::string& file, const std::string& n
     const Point centre = view().getVisibleSize().centre();
     object->setScreenSize(centre.x, centre.y);
     object->loadcsb(file, name);
-    object->getButton().setOnClick(std::move(onClick));
+    object->getButton().setOnClick(screen::afterPressEffect(std::move(onClick)));
     addChild(object);
     return object;
 }

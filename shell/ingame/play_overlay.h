@@ -15,6 +15,7 @@ class EmuMain;
 
 class PlayOverlay : public engine::Layer {
 public:
+    // Each runs after the press effect.
     struct Handlers {
         screen::Handler pause;
         screen::Handler bomb;
