@@ -89,7 +89,7 @@ bool CommonTitleDriver::createChips() {
         signalCpu = std::make_unique<EMUTMS32010::emuTMS32010>();
         signalCpu->setupModule(bus);
     }
-    // Each processor starts as it is built, and the whole board is reset once more when it stands. The sound
+    // The processors are reset as soon as they are built, and the whole board once more when it is set up. The sound
     // processor's refresh counter takes a new random value at each of its resets.
     resetSystem();
 
