@@ -82,6 +82,9 @@ std::vector<FrameResult> runFrames(const HalvexRoms& roms) {
     return results;
 }
 
+// Adds the word at `address` to a sum in work RAM.
+Words sumOf(uint32_t address) { return Words{0x3039} + longWord(address) + Words{0xD179} + longWord(0x030020); }
+
 void expectSameFrames(const HalvexRoms& roms) {
     const auto expected = runFrames<PlainBoard>(roms), actual = runFrames<titleDriver_halvex>(roms);
     for (size_t frame = 0; frame < actual.size(); ++frame) {
@@ -94,8 +97,8 @@ void expectSameFrames(const HalvexRoms& roms) {
 
 TEST(Scheduler, ChangesNoCycleAndNoSample) {
     constexpr uint32_t LOOP = 0x1000;
-    // The busy loop, then two that sum what they see of a byte in sound RAM: all the time, and once after each STOP.
-    const Words watch = Words{0x3039} + longWord(0x07A200) + Words{0xD179} + longWord(0x030020);
+    // The busy loop, then two that sum what they see of a word in sound RAM: all the time, and once after each STOP.
+    const Words watch = sumOf(0x07A200);
     for (const Words& loop : {Words{}, watch + jmp(LOOP), Words{0x4E72, 0x2000} + watch + jmp(LOOP)}) {
         SCOPED_TRACE(testing::Message() << "loop of " << loop.size() << " words");
         HalvexRoms roms = busy::roms();
@@ -107,7 +110,7 @@ TEST(Scheduler, ChangesNoCycleAndNoSample) {
 TEST(Scheduler, ChangesNoCycleWhereverTheSignalProcessorLetsGo) {
     constexpr uint32_t LOOP = 0x1000;
     // The main processor keeps adding up the first word of work RAM.
-    const Words watch = Words{0x3039} + longWord(halvex::WORK_RAM.start) + Words{0xD179} + longWord(0x030020);
+    const Words watch = sumOf(halvex::WORK_RAM.start);
     // Selects the first word of work RAM through the link, then waits for over a thousand cycles, so that the main
     // processor is sure to be held.
     const auto loop = static_cast<uint16_t>(HalvexRoms::SIGNAL_ROUTINE + 6);
