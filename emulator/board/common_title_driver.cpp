@@ -147,9 +147,7 @@ void CommonTitleDriver::runSlice(float seconds) {
 }
 
 // The line is not held: a processor that has the level masked at this moment misses the frame's interrupt.
-void CommonTitleDriver::raiseVerticalBlankInterrupt() {
-    if (interruptEnable != 0) mainCpu->startInterrupt(VERTICAL_BLANK_LEVEL);
-}
+void CommonTitleDriver::raiseVerticalBlankInterrupt() { mainCpu->startVInt(VERTICAL_BLANK_LEVEL); }
 
 void CommonTitleDriver::finishFrame() {
     topUpFmSamples();

@@ -86,6 +86,7 @@ public:
     virtual void setWord(uint32_t address, uint16_t value);
     virtual void setLongWord(uint32_t address, uint32_t value);
     void setIntEnableFlag(uint16_t value) { interruptEnable = value; }
+    uint16_t getIntEnableFlag() const { return interruptEnable; }
 
     // The sound processor's bus, little-endian, and its ports and interrupt lines.
     virtual inline uint8_t getByteZ80(uint32_t address);

@@ -114,6 +114,8 @@ bool emu68000::startInterrupt(int level) {
     return true;
 }
 
+bool emu68000::startVInt(int level) { return titleDriver->getIntEnableFlag() != 0 && startInterrupt(level); }
+
 void emu68000::interrupt(unsigned vector) {
     const uint32_t target = getLongWord(vector * 4);
     const uint16_t oldSr = composeSr();

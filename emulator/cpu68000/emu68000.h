@@ -75,6 +75,8 @@ public:
 
     // Takes an autovectored interrupt if its level exceeds the mask. A refused request is not remembered.
     bool startInterrupt(int level);
+    // The vertical blank's request: `startInterrupt` of the level, if the title driver's interrupt-enable word is set.
+    bool startVInt(int level);
     void interrupt(unsigned vector);
 
     // A held level is taken whenever a run starts, or SR is written, with the mask below it.

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "tests/emulator/cpu68000/machine.h"
 
 namespace cpu68000 {
@@ -31,6 +33,16 @@ TEST_F(Cpu68000Exceptions, AnInterruptMustExceedTheMaskAndIsNotRemembered) {
     EXPECT_TRUE(cpu.startInterrupt(4));
     expectEntered(28, 0x2415, 0xA315, START + 4);
     EXPECT_EQ(cpu.getExecCycles(), 0);
+}
+
+TEST_F(Cpu68000Exceptions, TheVerticalBlankIsTakenOnlyWhileTheDriverEnablesIt) {
+    for (auto [enable, mask, taken] : {std::tuple{0, 3, false}, {1, 3, true}, {0x8000, 3, true}, {1, 4, false}}) {
+        SCOPED_TRACE(enable);
+        load({}, initial(0x2000 | mask << 8));
+        setIntEnableFlag(enable);
+        EXPECT_EQ(cpu.startVInt(4), taken);
+        EXPECT_EQ(state().pc, taken ? handlerAddress(28) : START);
+    }
 }
 
 TEST_F(Cpu68000Exceptions, EntryReducesTheStackAndTheVectorButPushesTheWholePc) {
