@@ -96,6 +96,9 @@ void GameScene::setupPlay() {
     const uint32_t highScore = PlayerDefaultRepository{}.load()->highScore(difficulty);
     emuMain = create<EmuMain>(static_cast<int>(difficulty), fullPower, highScore);
     if (!emuMain) return;
+    // Bought on the start screen, and paid only now that there is a play to have it: neither a board that cannot be
+    // set up nor an app ended on the way here takes the price.
+    if (fullPower) wallet().useFullPowerStartDiamond(difficulty);
 
     addChild(emuMain, HOST_Z_ORDER);
     emuMain->setSoundMode(menu->isSoundOn());
