@@ -277,6 +277,7 @@ void GameScene::buyContinue(bool atFullPower) {
         return;
     }
     saveData.requestUseDiamond(price);
+    continuePrice = price;
     wallet().increaseContinueCount();
     Sound::instance().playSE(Sound::SE_CONTINUE_OK);
     fullPower = atFullPower;
@@ -293,6 +294,8 @@ void GameScene::continuePlay() {
     // Read first: a title that misses its continue point may have done anything to it.
     const uint32_t score = emuMain->getScore();
     if (!emuMain->toContinue(fullPower)) {
+        // A continue that never came is not paid for.
+        wallet().addDiamond(std::exchange(continuePrice, 0), false);
         toResultScene(difficulty, score, 0, rules.getDiamondsEarned());
         return;
     }

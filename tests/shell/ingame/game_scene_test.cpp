@@ -178,7 +178,7 @@ TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnce) {
     EXPECT_NE(colorAt(middleOf("Button_pause")), engine::BLACK);
 }
 
-TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlay) {
+TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlayAndKeepsThePrice) {
     constexpr uint32_t CONTINUE_HOOK = 0x023DD0;
     constexpr uint16_t NOP = 0x4E71;
     startPlay();
@@ -188,6 +188,7 @@ TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlay) {
     ASSERT_TRUE(driver->waitFor("ResultScene"));
     EXPECT_EQ(textOf("label_score_value"), "420");
     EXPECT_EQ(player().highScore(Difficulty::Easy), 420U);
+    EXPECT_EQ(diamonds(), 300U);
 }
 
 TEST_F(GameSceneTest, AContinueThatCannotBePaidOffersTheShopAndComesBack) {
