@@ -77,21 +77,21 @@ void AdRewardedVideoDialog::videoClosed(bool rewarded, float networkAmount) {
     if (state != State::Playing) return;
     if (!openerGone) tellClosed(rewarded, networkAmount);
 
-    state = rewarded ? State::Rewarded : State::Finished;
-    if (!rewarded) Sound::instance().resume();
+    if (rewarded) {
+        // At once: the app may be ended while the announcement waits for its press.
+        DiamondConsumer::instance().addDiamond(VIDEO_DIAMONDS, false);
+        state = State::Rewarded;
+    } else {
+        state = State::Finished;
+        Sound::instance().resume();
+    }
     if (openerGone) finishAlone();
 }
 
 void AdRewardedVideoDialog::announceReward() {
-    addChild(RewardDialog::createSuccess(VIDEO_DIAMONDS, [this] { grantReward(); }));
+    addChild(RewardDialog::createSuccess(VIDEO_DIAMONDS, [this] { state = State::Finished; }));
     state = State::Granting;
     Sound::instance().resume();
-}
-
-void AdRewardedVideoDialog::grantReward() {
-    if (state != State::Rewarded && state != State::Granting) return;
-    DiamondConsumer::instance().addDiamond(VIDEO_DIAMONDS, false);
-    state = State::Finished;
 }
 
 void AdRewardedVideoDialog::loseOpener() {
@@ -102,6 +102,5 @@ void AdRewardedVideoDialog::loseOpener() {
 // Does at once whatever was left to the frames and the presses that will never come.
 void AdRewardedVideoDialog::finishAlone() {
     if (state == State::Rewarded) Sound::instance().resume();
-    grantReward();
     state = State::Finished;
 }

@@ -1,8 +1,9 @@
-// Plays one rewarded video and grants its diamonds. It draws nothing itself, and swallows touches while it runs.
-// Main thread only.
+// Plays one rewarded video and grants its diamonds as soon as the video has closed with its reward; the announcement
+// that follows tells of a grant already made. It draws nothing itself, and swallows touches while it runs. Main thread
+// only.
 //
 // Its opener holds it for life and adds it as a child once it has started. The opener may go at any moment: the dialog
-// then sees the video out alone and grants what was earned, without announcing it.
+// then sees the video out alone, and what was earned is granted all the same, without being announced.
 #pragma once
 
 #include <memory>
@@ -31,7 +32,6 @@ private:
     void playVideo();
     void videoClosed(bool rewarded, float networkAmount);
     void announceReward();
-    void grantReward();
     void loseOpener();
     void finishAlone();
 

@@ -96,6 +96,9 @@ void GameScene::setupPlay() {
     const uint32_t highScore = PlayerDefaultRepository{}.load()->highScore(difficulty);
     emuMain = create<EmuMain>(static_cast<int>(difficulty), fullPower, highScore);
     if (!emuMain) return;
+    // Bought on the start screen, and paid only now that there is a play to have it: neither a board that cannot be
+    // set up nor an app ended on the way here takes the price.
+    if (fullPower) wallet().useFullPowerStartDiamond(difficulty);
 
     addChild(emuMain, HOST_Z_ORDER);
     emuMain->setSoundMode(menu->isSoundOn());
@@ -274,6 +277,7 @@ void GameScene::buyContinue(bool atFullPower) {
         return;
     }
     saveData.requestUseDiamond(price);
+    continuePrice = price;
     wallet().increaseContinueCount();
     Sound::instance().playSE(Sound::SE_CONTINUE_OK);
     fullPower = atFullPower;
@@ -290,6 +294,8 @@ void GameScene::continuePlay() {
     // Read first: a title that misses its continue point may have done anything to it.
     const uint32_t score = emuMain->getScore();
     if (!emuMain->toContinue(fullPower)) {
+        // A continue that never came is not paid for.
+        wallet().addDiamond(std::exchange(continuePrice, 0), false);
         toResultScene(difficulty, score, 0, rules.getDiamondsEarned());
         return;
     }

@@ -92,6 +92,8 @@ private:
     bool yesNoIsRetry = false;
     ContinueStep continueStep = ContinueStep::Asking;
     float continueTimer = 0;
+    // What the continue that is under way has cost.
+    unsigned continuePrice = 0;
     // Counts only while there is no host.
     int frameCounter = 0;
 

@@ -1,5 +1,6 @@
 // The progress of one play. Diamonds are spent at once; everything else waits here, so that no record is written and
-// no service called in the middle of the action. Main thread only.
+// no service called in the middle of the action. What has waited is written when the play is left, or as soon as the
+// app leaves the foreground, where the system may end it without a word. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,8 @@ public:
     // Writes everything to the records and the games services, and empties the queue.
     void sendRequestProcess();
 
-    // The queue simply waits while the app is in the background.
-    void toBackground() {}
+    // Writes what is queued so far, which the next flush then does not write again.
+    void toBackground() { sendRequestProcess(); }
     void returnToForeground() {}
 
 private:

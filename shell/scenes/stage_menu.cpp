@@ -66,10 +66,10 @@ void StageMenu::startAtFullPower() {
     }
     if (!takeLock()) return;
 
+    // The play takes the price once its board is set up.
     setting->fullPower();
     settings.save(setting);
     diamonds.resetContinueCount();
-    diamonds.useFullPowerStartDiamond(setting->difficulty());
     paid = true;
     gameScene();
 }

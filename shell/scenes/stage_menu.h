@@ -25,7 +25,7 @@ private:
 
     // The first of the three buttons to act shuts the others out. The Back key ignores it.
     bool locked = false;
-    // Diamonds have been spent on this start, so there is no way back.
+    // This start has been bought at full power, so there is no way back.
     bool paid = false;
     Next next = Next::None;
     Lifeline lifeline;

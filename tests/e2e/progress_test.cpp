@@ -1,4 +1,7 @@
 // What one launch leaves for the next.
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "desktop/host.h"
@@ -61,6 +64,31 @@ TEST_F(Launches, CarryProgressToTheNextLaunchAndThroughTheCloudToANewDevice) {
         EXPECT_TRUE(picture("second" + screen).pixels != picture("first" + screen).pixels) << screen;
         EXPECT_TRUE(picture("third" + screen).pixels == picture("second" + screen).pixels) << screen;
     }
+}
+
+TEST_F(Launches, KeepWhatAPlayEarnedBeforeTheSystemKilledTheGameInTheBackground) {
+    // The second screenshot goes to a pipe that nobody reads, so the game stays in the background until it is killed.
+    fs::create_directories(path("out"));
+    ASSERT_EQ(mkfifo(path("out/02-held.png").c_str(), 0600), 0);
+    dataFolder.write("script", TO_PLAY +
+                                   "wait GameScene/label_message 1800\nframes 30\nbackground\n"
+                                   "screenshot background\nscreenshot held\n");
+    Words arguments = playerOptions("data");
+    arguments.insert(arguments.end(), {"--offscreen", "--script", "script", "--out", "out"});
+    Process game{command(arguments)};
+    EXPECT_TRUE(eventually([&] { return game.hasEnded() || fs::exists(path("out/01-background.png")); }));
+    game.signal(SIGKILL);
+    const Outcome killed = game.finish();
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed;
+
+    // The first stage on easy pays 3.
+    constexpr uint32_t FIRST_STAGE_REWARD = 3;
+    const Player kept = storedPlayer().value();
+    EXPECT_EQ(kept.diamondCount(), STARTING_DIAMONDS + FIRST_STAGE_REWARD);
+    EXPECT_EQ(kept.totalDiamondCount(), FIRST_STAGE_REWARD);
+
+    ASSERT_THAT(play(TO_MAIN_MENU, "data", "again"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS + FIRST_STAGE_REWARD);
 }
 
 TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {

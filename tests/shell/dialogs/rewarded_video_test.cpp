@@ -31,7 +31,7 @@ protected:
     static void replaceOpener() { engine::scenes().replace(engine::create<MainMenu>()); }
 };
 
-TEST_F(RewardedVideo, GrantsThirtyDiamondsWhenItsAnnouncementIsClosed) {
+TEST_F(RewardedVideo, GrantsThirtyDiamondsAsItClosesAndThenAnnouncesThem) {
     pressWhenOffered("button_reward");
     EXPECT_FALSE(driver->tap("button_easy"));
     driver->step(28);
@@ -43,7 +43,8 @@ TEST_F(RewardedVideo, GrantsThirtyDiamondsWhenItsAnnouncementIsClosed) {
     await("RewardDialog");
     EXPECT_EQ(textOf("label_count"), "30");
     EXPECT_TRUE(isAudible());
-    EXPECT_EQ(diamonds(), STARTING_DIAMONDS);
+    // Already granted, for the app may be ended before anyone closes the announcement.
+    EXPECT_EQ(diamonds(), REWARDED);
     driver->pressBack();
     EXPECT_EQ(diamonds(), REWARDED);
     EXPECT_EQ(player().totalDiamondCount(), 0U);

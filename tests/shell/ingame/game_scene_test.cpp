@@ -97,6 +97,31 @@ TEST_F(GameSceneTest, LeavingByTheMenuKeepsTheRewardsButNeitherScoreNorStages) {
     EXPECT_FALSE(player().isClearedStage(Difficulty::Easy, Stage{0}));
 }
 
+TEST_F(GameSceneTest, TheBackgroundWritesWhatIsQueuedSoFarAndLeavingDoesNotWriteItAgain) {
+    startPlay();
+    clearFirstStage();
+    driver->goToBackground();
+    EXPECT_EQ(diamonds(), 303U);
+    EXPECT_EQ(player().totalDiamondCount(), 3U);
+    EXPECT_THAT(achievements, ElementsAre(Pair("Clear1stStageInEasyLevel", 100)));
+    driver->returnToForeground();
+    driver->step();
+    tap("button_close");
+
+    // The cleared stages are queued at the game over, the score only once the dialog is closed.
+    loseGame(0x4567);
+    visitBackground();
+    EXPECT_TRUE(player().isClearedStage(Difficulty::Easy, Stage{0}));
+    EXPECT_EQ(player().highScore(Difficulty::Easy), 0U);
+    tap("button_close");
+    ASSERT_TRUE(driver->waitFor("ResultScene"));
+    EXPECT_EQ(player().highScore(Difficulty::Easy), 45670U);
+    EXPECT_EQ(diamonds(), 303U);
+    EXPECT_EQ(player().totalDiamondCount(), 3U);
+    EXPECT_THAT(achievements, ElementsAre(Pair("Clear1stStageInEasyLevel", 100)));
+    EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingEasy", 45670)));
+}
+
 TEST_F(GameSceneTest, AGameOverRecordsScoreAndStagesBeforeTheResultShows) {
     startPlay();
     clearFirstStage();
@@ -153,7 +178,7 @@ TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnce) {
     EXPECT_NE(colorAt(middleOf("Button_pause")), engine::BLACK);
 }
 
-TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlay) {
+TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlayAndKeepsThePrice) {
     constexpr uint32_t CONTINUE_HOOK = 0x023DD0;
     constexpr uint16_t NOP = 0x4E71;
     startPlay();
@@ -163,6 +188,7 @@ TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlay) {
     ASSERT_TRUE(driver->waitFor("ResultScene"));
     EXPECT_EQ(textOf("label_score_value"), "420");
     EXPECT_EQ(player().highScore(Difficulty::Easy), 420U);
+    EXPECT_EQ(diamonds(), 300U);
 }
 
 TEST_F(GameSceneTest, AContinueThatCannotBePaidOffersTheShopAndComesBack) {

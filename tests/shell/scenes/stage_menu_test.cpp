@@ -75,6 +75,33 @@ TEST_F(StartScreen, NorByBackJustAsItsInterstitialCloses) {
     await("GameScene");
 }
 
+TEST_F(StartScreen, AFullPowerStartIsPaidOnlyWhenItsPlayBegins) {
+    changePlayer(&Player::doneReview);
+    loadInterstitial();
+    open("button_normal");
+    tap("button_full_start");
+    await("standin_close");
+    // The app may be ended while the ad shows.
+    EXPECT_EQ(diamonds(), STARTING_DIAMONDS);
+    tap("standin_close");
+    await("GameScene");
+    EXPECT_EQ(diamonds(), STARTING_DIAMONDS - 50);
+}
+
+TEST_F(StartScreen, AFullPowerStartWhoseBoardCannotBeSetUpCostsNothing) {
+    engine::config::setText("archive.key", "NotTheRealKey");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        open("button_normal");
+        tap("button_full_start");
+        await("ResultScene");
+        EXPECT_EQ(textOf("label_message_h"), "InGameScene setup error.");
+        EXPECT_EQ(diamonds(), STARTING_DIAMONDS) << "attempt " << attempt;
+        driver->pressBack();
+        await("MainMenu");
+    }
+    EXPECT_EQ(player().totalDiamondCount(), 0U);
+}
+
 TEST_F(StartScreen, NorByAnEarlierBackWhoseInterstitialIsJustClosing) {
     loadInterstitial();
     open("button_easy");
