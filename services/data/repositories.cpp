@@ -1,7 +1,14 @@
 #include "services/data/repositories.h"
 
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/settings_store.h"
 #include "services/data/record_format.h"
+
+namespace {
+
+constexpr std::string_view TAG = "records";
+
+}  // namespace
 
 template <class T>
 std::shared_ptr<T> UserDefaultRepository<T>::load() const {
@@ -15,7 +22,8 @@ void UserDefaultRepository<T>::save(const T* record) {
     std::lock_guard lock{cache_.mutex};
     engine::SettingsStore& store = engine::SettingsStore::shared();
     store.write(dataKey(), packRecord(*record));
-    // If the disk refuses, the game goes on with the cached record, and the next save writes all of it.
+    // If the disk refuses, the game goes on with the cached record, and the store keeps the bytes for its next flush,
+    // of whatever type, or the one when it closes.
     store.flush();
     cache_.record = *record;
     cache_.unreadable = false;
@@ -34,8 +42,20 @@ void UserDefaultRepository<T>::fillCache() const {
     const engine::SettingsStore& store = engine::SettingsStore::shared();
     const engine::Bytes bytes = store.read(dataKey());
     const std::optional<T> stored = unpackRecord<T>(bytes);
+    // The first save of the default would overwrite the only copy of what the player had.
+    if (!stored && !bytes.empty()) keepAside(store, bytes);
     cache_.record = stored.value_or(T{});
     cache_.unreadable = !stored && (!bytes.empty() || store.wasDamaged());
+}
+
+template <class T>
+void UserDefaultRepository<T>::keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const {
+    const engine::SettingsStore::Aside aside = store.keepAside(dataKey(), bytes);
+    const std::string what = std::string{"the stored "} + dataKey() + " cannot be read and starts afresh";
+    if (aside.file.empty())
+        engine::logError(TAG, what + ", and its bytes cannot be kept: " + aside.problem);
+    else
+        engine::logError(TAG, what + "; its bytes are kept in " + aside.file);
 }
 
 template class UserDefaultRepository<Player>;

@@ -7,12 +7,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 #include "services/data/bonus_timer.h"
 #include "services/data/game_setting.h"
 #include "services/data/gdpr.h"
 #include "services/data/korea_terms.h"
 #include "services/data/player.h"
+
+namespace engine {
+class SettingsStore;
+}
 
 // The latest value of a record type, so that the settings store is read once a launch.
 template <class T>
@@ -29,7 +34,8 @@ class UserDefaultRepository {
 public:
     virtual ~UserDefaultRepository() = default;
 
-    // A copy of the record, or the default one if nothing readable is stored. Cheap enough to call every frame.
+    // A copy of the record, or the default one if nothing readable is stored. Cheap enough to call every frame. Stored
+    // bytes that cannot be read are first copied to a file beside the store, and a line says where.
     std::shared_ptr<T> load() const;
     // Writes the record and flushes the store.
     void save(const T* record);
@@ -53,6 +59,7 @@ protected:
 private:
     // The caller holds the cache's lock.
     void fillCache() const;
+    void keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
 };
 
 class PlayerDefaultRepository final : public UserDefaultRepository<Player> {

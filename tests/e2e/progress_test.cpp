@@ -1,11 +1,13 @@
 // What one launch leaves for the next.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
+#include "platform/engine/system/settings_store.h"
 #include "tests/e2e/program_test.h"
 
 namespace {
@@ -102,6 +104,30 @@ TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
     EXPECT_TRUE(engine::readTextFile(path("data/settings.db.damaged")) == damaged);
     EXPECT_EQ(storedPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
     EXPECT_EQ(cloudPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
+    EXPECT_THAT(play(TO_MAIN_MENU), succeeds());
+}
+
+TEST_F(Launches, KeepADamagedPlayerAsideAndSayWhere) {
+    buyFullPowerStart();
+    engine::Bytes damaged;
+    {
+        engine::SettingsStore store{path("data/settings.db")};
+        damaged = store.read("PLAYER");
+        // The balance follows its name; 0xC1 is no msgpack at all.
+        const std::string_view name = "diamond_count_";
+        const auto balance = std::ranges::search(damaged, name).end();
+        ASSERT_NE(balance, damaged.end());
+        *balance = 0xC1;
+        store.write("PLAYER", damaged);
+        ASSERT_TRUE(store.flush());
+    }
+
+    const std::string aside = path("data/settings.db.PLAYER.damaged");
+    EXPECT_THAT(play(TO_MAIN_MENU), succeedsLogging(testing::EndsWith("the stored PLAYER cannot be read and starts "
+                                                                      "afresh; its bytes are kept in " +
+                                                                      aside)));
+    EXPECT_EQ(engine::readFile(aside), damaged);
+    EXPECT_EQ(storedPlayer().value().playCount(), 1U);
     EXPECT_THAT(play(TO_MAIN_MENU), succeeds());
 }
 

@@ -1,10 +1,19 @@
 #include "platform/engine/system/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <system_error>
 #include <utility>
 
 #include "platform/engine/base/log.h"
@@ -36,6 +45,40 @@ std::optional<std::string> moveAside(const std::string& path) {
     // A journal left behind would be played back into the new file.
     std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
     return aside;
+}
+
+std::string problemOf(const std::string& file, int error) {
+    return file + ": " + std::system_category().message(error);
+}
+
+bool holds(const std::string& file, std::span<const uint8_t> value) {
+    std::ifstream in{file, std::ios::binary};
+    const std::vector<char> content{std::istreambuf_iterator<char>{in}, {}};
+    return in && std::ranges::equal(content, value, {}, [](char c) { return static_cast<uint8_t>(c); });
+}
+
+// Creates the file, which must not exist yet, and leaves none behind if it cannot be written whole.
+int writeNewFile(const std::string& file, std::span<const uint8_t> value) {
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE);
+    if (descriptor < 0) return errno;
+    int error = 0;
+    while (!value.empty() && !error) {
+        const ssize_t count = write(descriptor, value.data(), value.size());
+        if (count > 0) value = value.subspan(count);
+        if (count < 0 && errno != EINTR) error = errno;
+    }
+    if (!error && fsync(descriptor) != 0) error = errno;
+    close(descriptor);
+    if (error) {
+        unlink(file.c_str());
+        return error;
+    }
+    // The name outlasts a power cut only once the folder has reached the disk too.
+    if (const int folder = open(std::filesystem::path{file}.parent_path().c_str(), O_RDONLY | O_CLOEXEC); folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -163,7 +206,9 @@ void SettingsStore::replaceDamagedFile() {
     logError(TAG, path + " is damaged and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
     if (!aside) return;
     database = std::make_unique<Database>(path);
-    save(stored);
+    // The new file starts empty, so what could be read goes into it now or else with a later flush.
+    unflushed = std::exchange(stored, {});
+    if (save(unflushed)) stored = std::exchange(unflushed, {});
 }
 
 bool SettingsStore::save(const Values& values) {
@@ -186,10 +231,32 @@ void SettingsStore::write(const std::string& key, std::span<const uint8_t> value
 
 bool SettingsStore::flush() {
     std::lock_guard lock{mutex};
-    Values changes = std::exchange(unflushed, {});
-    if (!changes.empty() && !save(changes)) return false;
-    for (auto& [key, value] : changes) stored[key] = std::move(value);
+    if (unflushed.empty()) return true;
+    if (!save(unflushed)) {
+        // A file that could not be opened is never tried again, and what it holds may be newer than these values.
+        if (!database) unflushed.clear();
+        return false;
+    }
+    for (auto& [key, value] : unflushed) stored[key] = std::move(value);
+    unflushed.clear();
     return true;
+}
+
+SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<const uint8_t> value) const {
+    // The key becomes part of a file name, where it must not lead out of the folder.
+    std::string name = key;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+    const std::string first = path + "." + name + ".damaged";
+
+    std::string file = first;
+    for (int copy = 2;; file = first + "-" + std::to_string(copy++)) {
+        const int error = writeNewFile(file, value);
+        if (!error) return {file, {}};
+        if (error != EEXIST) return {{}, problemOf(file, error)};
+        // Launches that find the same value, until something replaces it, keep one copy.
+        if (holds(file, value)) return {file, {}};
+    }
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "tests/support/disk_limit.h"
@@ -84,21 +85,44 @@ TEST_F(Store, WhatWasFlushedSurvivesAKillAtAnyMoment) {
     EXPECT_FALSE(fileExists(path + ".damaged"));
 }
 
-TEST_F(Store, AFullDiskLeavesTheOldValue) {
-    save("key", {1});
+TEST_F(Store, WhatAFullDiskRefusedIsStoredByTheNextFlush) {
     // Room for nothing, for part of the journal, and for the journal but not the value.
     for (const rlim_t room : {0, 5000, 40'000}) {
-        SettingsStore store{path};
+        save("key", {1});
+        const Bytes large(100'000, 7);
         {
-            const DiskLimit limit{room};
-            store.write("key", Bytes(100'000));
-            EXPECT_FALSE(store.flush()) << room;
+            SettingsStore store{path};
+            {
+                const DiskLimit limit{room};
+                store.write("key", large);
+                EXPECT_FALSE(store.flush()) << room;
+                // Another writer's flush must not take the earlier failure for its own success.
+                store.write("other", Bytes{3});
+                EXPECT_FALSE(store.flush()) << room;
+            }
+            EXPECT_EQ(load("key"), Bytes{1}) << room;
+            EXPECT_EQ(store.read("key"), large) << room;
+            store.write("later", Bytes{2});
+            EXPECT_TRUE(store.flush()) << room;
         }
-        EXPECT_EQ(store.read("key"), Bytes{1});
-        store.write("later", Bytes{2});
-        EXPECT_TRUE(store.flush()) << room;
-        EXPECT_EQ(load("key"), Bytes{1});
+        for (const auto& [key, value] : {std::pair<std::string, Bytes>{"key", large}, {"other", {3}}, {"later", {2}}})
+            EXPECT_EQ(load(key), value) << room << ' ' << key;
     }
+}
+
+TEST_F(Store, ClosingStoresTheNewestOfWhatAFullDiskRefused) {
+    save("key", {1});
+    {
+        SettingsStore store{path};
+        // Lifted before the store closes.
+        const DiskLimit limit{0};
+        store.write("key", Bytes{2});
+        EXPECT_FALSE(store.flush());
+        store.write("key", Bytes{3});
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(store.read("key"), Bytes{3});
+    }
+    EXPECT_EQ(load("key"), Bytes{3});
 }
 
 TEST_F(Store, EveryDamagedFileIsMovedAside) {
@@ -124,6 +148,20 @@ TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
 }
 
+TEST_F(Store, WhatIsReadableInADamagedFileReachesItsNewFileOnceThereIsRoom) {
+    save("key", {1, 2, 3});
+    std::string file = readTextFile(path).value();
+    file.replace(file.size() - 4096, 4096, 4096, 'x');
+    folder.write("settings.db", file);
+    {
+        std::optional<DiskLimit> limit{std::in_place, 0};
+        SettingsStore store{path};
+        limit.reset();
+        EXPECT_EQ(store.read("key"), (Bytes{1, 2, 3}));
+    }
+    EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
+}
+
 TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
     save("key", {1});
     std::string file = readTextFile(path).value();
@@ -137,12 +175,37 @@ TEST_F(Store, AFileThatCouldNotBeReadIsNotOverwritten) {
     sqlite3* other = nullptr;
     sqlite3_open(path.c_str(), &other);
     sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    SettingsStore store{path};
-    sqlite3_close(other);
-
-    store.write("key", Bytes{2});
-    EXPECT_FALSE(store.flush());
+    {
+        SettingsStore store{path};
+        sqlite3_close(other);
+        store.write("key", Bytes{2});
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(load("key"), Bytes{1});
+    }
+    // Not even when it closes.
     EXPECT_EQ(load("key"), Bytes{1});
+}
+
+TEST_F(Store, KeepsAsideEachValueOnceAndNeverOverAnEarlierCopy) {
+    const std::string name = path + ".PLAYER.damaged";
+    const std::pair<Bytes, std::string> rows[] = {
+        {{0xC1}, name}, {{0xC1}, name}, {{0xC1, 0xC1}, name + "-2"}, {{0xC1}, name}};
+    const SettingsStore store{path};
+    for (const auto& [value, file] : rows) {
+        EXPECT_EQ(store.keepAside("PLAYER", value).file, file);
+        EXPECT_EQ(readFile(file), value) << file;
+    }
+    // A key cannot lead out of the folder.
+    EXPECT_EQ(store.keepAside("../PLAYER", Bytes{1}).file, path + ".___PLAYER.damaged");
+
+    SettingsStore::Aside refused;
+    {
+        const DiskLimit limit{0};
+        refused = store.keepAside("GDPR", Bytes{1});
+    }
+    EXPECT_EQ(refused.file, "");
+    EXPECT_THAT(refused.problem, testing::HasSubstr(path + ".GDPR.damaged"));
+    EXPECT_FALSE(fileExists(path + ".GDPR.damaged"));
 }
 
 }  // namespace

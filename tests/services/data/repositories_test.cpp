@@ -2,6 +2,7 @@
 
 #include "services/data/record_format.h"
 #include "tests/services/services_test.h"
+#include "tests/support/disk_limit.h"
 
 namespace {
 
@@ -17,6 +18,37 @@ protected:
         EXPECT_EQ(engine::SettingsStore{folder.path("settings.db")}.read(key), packRecord(*record)) << key;
         relaunch();
         EXPECT_EQ(*Repository{}.load(), *record) << key;
+    }
+
+    // Loads a record whose stored bytes are given, and returns what was logged.
+    template <class Repository>
+    std::string loadLogging(const char* key, std::string_view bytes) {
+        store(key, bytes);
+        testing::internal::CaptureStderr();
+        using Record = std::remove_cvref_t<decltype(*Repository{}.load())>;
+        EXPECT_EQ(*Repository{}.load(), Record{}) << key;
+        return testing::internal::GetCapturedStderr();
+    }
+
+    template <class Repository>
+    void expectKeptAside(const char* key) {
+        const std::string aside = folder.path("settings.db.") + key + ".damaged";
+        const std::string line = "halvex: error: records: the stored "s + key +
+                                 " cannot be read and starts afresh; its bytes are kept in " + aside + "\n";
+        // A map whose one value is no msgpack at all.
+        const std::string damaged = "\x81" + packed("x") + "\xC1";
+        EXPECT_EQ(loadLogging<Repository>(key, damaged), line);
+        EXPECT_TRUE(Repository{}.isUnreadable()) << key;
+        EXPECT_EQ(engine::readFile(aside), bytesOf(damaged)) << key;
+
+        // Until a save replaces the value, each launch says so again, with the same copy.
+        relaunch();
+        EXPECT_EQ(loadLogging<Repository>(key, damaged), line);
+        EXPECT_FALSE(engine::fileExists(aside + "-2")) << key;
+        Repository{}.save(Repository{}.load().get());
+        relaunch();
+        EXPECT_EQ(loadLogging<Repository>(key, "\xC1"), line.substr(0, line.size() - 1) + "-2\n");
+        EXPECT_EQ(engine::readFile(aside), bytesOf(damaged)) << key;
     }
 };
 
@@ -48,6 +80,47 @@ TEST_F(Repositories, AnUnreadableValueLoadsAsTheDefaultAndStaysUntilASave) {
 
     players.save(players.load().get());
     EXPECT_FALSE(players.isUnreadable());
+}
+
+TEST_F(Repositories, KeepUnreadableBytesAsideBeforeTheDefaultCanReplaceThem) {
+    expectKeptAside<PlayerDefaultRepository>("PLAYER");
+    expectKeptAside<GameSettingRepository>("GAME_SETTING");
+    expectKeptAside<BonusTimerRepository>("BONUS_TIMER");
+    expectKeptAside<KoreaTermsRepository>("KOREA_TERMS");
+    expectKeptAside<GdprRepository>("GDPR");
+}
+
+TEST_F(Repositories, KeepNothingAsideWhenTheValueIsMissingOrReadable) {
+    for (const std::string_view nothing : {""sv, "\x80"sv}) {
+        EXPECT_EQ(loadLogging<PlayerDefaultRepository>("PLAYER", nothing), "");
+        relaunch();
+    }
+    EXPECT_FALSE(engine::fileExists(folder.path("settings.db.PLAYER.damaged")));
+}
+
+TEST_F(Repositories, WhatAFullDiskRefusedIsStoredOnceThereIsRoom) {
+    const auto grant = [] { PlayerDefaultRepository{}.update([](Player& record) { record.addDiamond(10, false); }); };
+    const auto storedDiamonds = [&] {
+        const engine::Bytes bytes = engine::SettingsStore{folder.path("settings.db")}.read("PLAYER");
+        return unpackRecord<Player>(bytes).value_or(Player{}).diamondCount();
+    };
+    grant();
+    {
+        const DiskLimit limit{0};
+        grant();
+    }
+    EXPECT_EQ(player().diamondCount(), 320U);
+    EXPECT_EQ(storedDiamonds(), 310U);
+
+    // With the next save of any record, or else when the store closes.
+    GdprRepository{}.update([](Gdpr& record) { record.agree(); });
+    EXPECT_EQ(storedDiamonds(), 320U);
+    {
+        const DiskLimit limit{0};
+        grant();
+    }
+    relaunch();
+    EXPECT_EQ(player().diamondCount(), 330U);
 }
 
 TEST_F(Repositories, StoreAndCacheAgreeAfterSavesFromTwoThreads) {
