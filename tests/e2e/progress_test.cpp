@@ -3,6 +3,7 @@
 
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
+#include "services/data/record_format.h"
 #include "tests/e2e/program_test.h"
 
 namespace {
@@ -75,6 +76,21 @@ TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
     EXPECT_EQ(storedPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
     EXPECT_EQ(cloudPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
     EXPECT_THAT(play(TO_MAIN_MENU), succeeds());
+}
+
+TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
+    Player elsewhere;
+    elsewhere.addDiamond(700, false);
+    ASSERT_TRUE(engine::writeFileAtomically(path("cloud/player.blob"), packRecord(elsewhere)));
+
+    // Ten minutes for each answer, and the title within half a minute.
+    standInSettings = R"("delayMs": 600000,)";
+    ASSERT_THAT(play("wait Title 1800"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS);
+
+    standInSettings.clear();
+    ASSERT_THAT(play("wait Title"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 1000U);
 }
 
 TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {
