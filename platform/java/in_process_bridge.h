@@ -40,9 +40,9 @@ private:
         if (!(std::holds_alternative<std::decay_t<Args>>(arguments[index]) && ...)) return std::nullopt;
         if constexpr (std::is_void_v<Result>) {
             function(std::get<std::decay_t<Args>>(arguments[index])...);
-            return Value{};
+            return std::optional<Value>{std::in_place};
         } else {
-            return Value{function(std::get<std::decay_t<Args>>(arguments[index])...)};
+            return std::optional<Value>{std::in_place, function(std::get<std::decay_t<Args>>(arguments[index])...)};
         }
     }
 

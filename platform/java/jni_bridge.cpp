@@ -69,23 +69,25 @@ jvalue toJava(JNIEnv* env, const Value& value) {
     return converted;
 }
 
-// The caller checks for an exception.
+// The caller checks for an exception. Each answer is built in place, which spares a move that GCC takes for a read of
+// uninitialised memory.
 std::optional<Value> invoke(JNIEnv* env, jclass type, jmethodID method, std::string_view resultCode,
                             const jvalue* arguments) {
     if (resultCode == typeCode<bool>())
-        return Value{env->CallStaticBooleanMethodA(type, method, arguments) != JNI_FALSE};
-    if (resultCode == typeCode<int32_t>()) return Value{env->CallStaticIntMethodA(type, method, arguments)};
+        return std::optional<Value>{std::in_place, env->CallStaticBooleanMethodA(type, method, arguments) != JNI_FALSE};
+    if (resultCode == typeCode<int32_t>())
+        return std::optional<Value>{std::in_place, env->CallStaticIntMethodA(type, method, arguments)};
     if (resultCode == typeCode<void>()) {
         env->CallStaticVoidMethodA(type, method, arguments);
-        return Value{};
+        return std::optional<Value>{std::in_place};
     }
     const bool givesText = resultCode == typeCode<std::string>();
     if (!givesText && resultCode != typeCode<ByteArray>()) return std::nullopt;
 
     jobject object = env->CallStaticObjectMethodA(type, method, arguments);
     if (env->ExceptionCheck()) return std::nullopt;
-    if (givesText) return Value{toString(env, static_cast<jstring>(object))};
-    return Value{toBytes(env, static_cast<jbyteArray>(object))};
+    if (givesText) return std::optional<Value>{std::in_place, toString(env, static_cast<jstring>(object))};
+    return std::optional<Value>{std::in_place, toBytes(env, static_cast<jbyteArray>(object))};
 }
 
 }  // namespace
