@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,9 +25,10 @@ class Bridge {
 public:
     virtual ~Bridge() = default;
 
-    // The arguments must be of the types that the signature names. Gives nothing if the call could not be made.
-    virtual Value call(std::string_view className, std::string_view method, std::string_view signature,
-                       std::span<const Value> arguments) = 0;
+    // The arguments must be of the types that the signature names. Gives nothing if the call could not be made, and
+    // std::monostate for a method without a result that was called.
+    virtual std::optional<Value> call(std::string_view className, std::string_view method, std::string_view signature,
+                                      std::span<const Value> arguments) = 0;
 
     virtual void* environment() { return nullptr; }
     virtual void* mainActivity() { return nullptr; }
@@ -68,18 +70,30 @@ std::string signatureOf() {
     return signature.append(")").append(typeCode<Result>());
 }
 
-// The signature follows from the types: callStatic<bool>(name, "save", ByteArray{}) looks for "([B)Z".
+// What a call of a method with this result gives back.
+template <class Result>
+using Answer = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
+
+// Nothing if the call could not be made, so that a caller can tell that from an answer of false or 0. The signature
+// follows from the types: tryCallStatic<bool>(name, "save", ByteArray{}) looks for "([B)Z".
 template <class Result = void, class... Args>
-Result callStatic(std::string_view className, std::string_view method, const Args&... arguments) {
+std::optional<Answer<Result>> tryCallStatic(std::string_view className, std::string_view method,
+                                            const Args&... arguments) {
     Bridge* bridge = currentBridge();
-    if (!bridge) return Result();
+    if (!bridge) return std::nullopt;
 
     const std::array<Value, sizeof...(Args)> values{Value{arguments}...};
-    Value result = bridge->call(className, method, signatureOf<Result, Args...>(), values);
-    if constexpr (!std::is_void_v<Result>) {
-        Result* typed = std::get_if<Result>(&result);
-        return typed ? std::move(*typed) : Result();
-    }
+    std::optional<Value> result = bridge->call(className, method, signatureOf<Result, Args...>(), values);
+    Answer<Result>* typed = result ? std::get_if<Answer<Result>>(&*result) : nullptr;
+    if (!typed) return std::nullopt;
+    return std::move(*typed);
+}
+
+// The same for callers to whom a call that could not be made is as good as an empty answer.
+template <class Result = void, class... Args>
+Result callStatic(std::string_view className, std::string_view method, const Args&... arguments) {
+    std::optional<Answer<Result>> answer = tryCallStatic<Result>(className, method, arguments...);
+    if constexpr (!std::is_void_v<Result>) return answer ? std::move(*answer) : Result();
 }
 
 }  // namespace java

@@ -15,11 +15,11 @@ void InProcessBridge::add(std::string_view className, std::string_view method, s
     methods[methodKey(className, method, signature)] = std::make_shared<Method>(std::move(body));
 }
 
-Value InProcessBridge::call(std::string_view className, std::string_view method, std::string_view signature,
-                            std::span<const Value> arguments) {
+std::optional<Value> InProcessBridge::call(std::string_view className, std::string_view method,
+                                           std::string_view signature, std::span<const Value> arguments) {
     std::unique_lock lock{mutex};
     const auto found = methods.find(methodKey(className, method, signature));
-    if (found == methods.end()) return {};
+    if (found == methods.end()) return std::nullopt;
     // The method may be replaced while it runs.
     const std::shared_ptr<Method> body = found->second;
     lock.unlock();

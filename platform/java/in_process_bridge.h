@@ -20,11 +20,11 @@ public:
         defineTyped(className, method, std::function{std::move(function)});
     }
 
-    Value call(std::string_view className, std::string_view method, std::string_view signature,
-               std::span<const Value> arguments) override;
+    std::optional<Value> call(std::string_view className, std::string_view method, std::string_view signature,
+                              std::span<const Value> arguments) override;
 
 private:
-    using Method = std::function<Value(std::span<const Value>)>;
+    using Method = std::function<std::optional<Value>(std::span<const Value>)>;
 
     template <class Result, class... Args>
     void defineTyped(std::string_view className, std::string_view method, std::function<Result(Args...)> function) {
@@ -34,15 +34,15 @@ private:
     }
 
     template <class Result, class... Args, size_t... index>
-    static Value invoke(const std::function<Result(Args...)>& function, std::span<const Value> arguments,
-                        std::index_sequence<index...>) {
-        if (arguments.size() != sizeof...(Args)) return {};
-        if (!(std::holds_alternative<std::decay_t<Args>>(arguments[index]) && ...)) return {};
+    static std::optional<Value> invoke(const std::function<Result(Args...)>& function, std::span<const Value> arguments,
+                                       std::index_sequence<index...>) {
+        if (arguments.size() != sizeof...(Args)) return std::nullopt;
+        if (!(std::holds_alternative<std::decay_t<Args>>(arguments[index]) && ...)) return std::nullopt;
         if constexpr (std::is_void_v<Result>) {
             function(std::get<std::decay_t<Args>>(arguments[index])...);
-            return {};
+            return std::optional<Value>{std::in_place};
         } else {
-            return function(std::get<std::decay_t<Args>>(arguments[index])...);
+            return std::optional<Value>{std::in_place, function(std::get<std::decay_t<Args>>(arguments[index])...)};
         }
     }
 

@@ -69,20 +69,25 @@ jvalue toJava(JNIEnv* env, const Value& value) {
     return converted;
 }
 
-Value invoke(JNIEnv* env, jclass type, jmethodID method, std::string_view resultCode, const jvalue* arguments) {
-    if (resultCode == typeCode<bool>()) return env->CallStaticBooleanMethodA(type, method, arguments) != JNI_FALSE;
-    if (resultCode == typeCode<int32_t>()) return env->CallStaticIntMethodA(type, method, arguments);
+// The caller checks for an exception. Each answer is built in place, which spares a move that GCC takes for a read of
+// uninitialised memory.
+std::optional<Value> invoke(JNIEnv* env, jclass type, jmethodID method, std::string_view resultCode,
+                            const jvalue* arguments) {
+    if (resultCode == typeCode<bool>())
+        return std::optional<Value>{std::in_place, env->CallStaticBooleanMethodA(type, method, arguments) != JNI_FALSE};
+    if (resultCode == typeCode<int32_t>())
+        return std::optional<Value>{std::in_place, env->CallStaticIntMethodA(type, method, arguments)};
     if (resultCode == typeCode<void>()) {
         env->CallStaticVoidMethodA(type, method, arguments);
-        return {};
+        return std::optional<Value>{std::in_place};
     }
     const bool givesText = resultCode == typeCode<std::string>();
-    if (!givesText && resultCode != typeCode<ByteArray>()) return {};
+    if (!givesText && resultCode != typeCode<ByteArray>()) return std::nullopt;
 
     jobject object = env->CallStaticObjectMethodA(type, method, arguments);
-    if (env->ExceptionCheck()) return {};
-    if (givesText) return toString(env, static_cast<jstring>(object));
-    return toBytes(env, static_cast<jbyteArray>(object));
+    if (env->ExceptionCheck()) return std::nullopt;
+    if (givesText) return std::optional<Value>{std::in_place, toString(env, static_cast<jstring>(object))};
+    return std::optional<Value>{std::in_place, toBytes(env, static_cast<jbyteArray>(object))};
 }
 
 }  // namespace
@@ -98,27 +103,27 @@ void* JniBridge::environment() {
     return env;
 }
 
-Value JniBridge::call(std::string_view className, std::string_view method, std::string_view signature,
-                      std::span<const Value> arguments) {
+std::optional<Value> JniBridge::call(std::string_view className, std::string_view method, std::string_view signature,
+                                     std::span<const Value> arguments) {
     auto* env = static_cast<JNIEnv*>(environment());
-    if (!env) return {};
+    if (!env) return std::nullopt;
     const LocalFrame frame{env};
-    if (!frame) return {};
+    if (!frame) return std::nullopt;
 
     const std::string name{method};
     jclass type = env->FindClass(slashForm(className).c_str());
     jmethodID found = type ? env->GetStaticMethodID(type, name.c_str(), std::string{signature}.c_str()) : nullptr;
-    if (!found) return {};
+    if (!found) return std::nullopt;
 
     std::vector<jvalue> converted;
     for (const Value& argument : arguments) {
         converted.push_back(toJava(env, argument));
-        if (env->ExceptionCheck()) return {};
+        if (env->ExceptionCheck()) return std::nullopt;
     }
-    Value result = invoke(env, type, found, signature.substr(signature.find(')') + 1), converted.data());
+    std::optional<Value> result = invoke(env, type, found, signature.substr(signature.find(')') + 1), converted.data());
     if (!env->ExceptionCheck()) return result;
     engine::logError("java", std::string{className} + '.' + name + " threw an exception");
-    return {};
+    return std::nullopt;
 }
 
 std::string toString(JNIEnv* env, jstring text) {

@@ -15,8 +15,8 @@ public:
         : machine(virtualMachine), activity(mainActivity) {}
 
     // A method that throws is logged and gives nothing.
-    Value call(std::string_view className, std::string_view method, std::string_view signature,
-               std::span<const Value> arguments) override;
+    std::optional<Value> call(std::string_view className, std::string_view method, std::string_view signature,
+                              std::span<const Value> arguments) override;
 
     void* environment() override;
     void* mainActivity() override { return activity; }

@@ -1,5 +1,9 @@
 #include "services/data/cloud_data_syncronizer.h"
 
+#include <utility>
+
+#include "platform/engine/system/main_thread.h"
+#include "platform/engine/system/settings_store.h"
 #include "services/data/cloud_repository.h"
 #include "services/data/firebase_storage_client.h"
 #include "services/data/repositories.h"
@@ -59,21 +63,54 @@ CloudDataSyncronizer& CloudDataSyncronizer::instance() {
     return syncronizer;
 }
 
+void CloudDataSyncronizer::inspectStoredRecords() {
+    if (std::exchange(inspected, true)) return;
+
+    // The default that stands in for a damaged player must not be uploaded over the only good copy.
+    PlayerDefaultRepository player;
+    if (player.isUnreadable()) {
+        GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
+        return;
+    }
+    // Damaged settings say nothing about the player, and an older cloud copy must not replace one that can be read.
+    // With no player stored at all, as on a new install, a restore loses nothing, so the install stays unchecked.
+    const bool playerIsStored = !engine::SettingsStore::shared().read(player.dataKey()).empty();
+    if (playerIsStored && GameSettingRepository{}.isUnreadable())
+        GameSettingRepository{}.update([](GameSetting& setting) { setting.markLoadedFromFirebase(); });
+}
+
 void CloudDataSyncronizer::syncRequest() {
     if (current != Idle) return;
-
-    // The default that stands in for a damaged record must not be uploaded over the only good copy. That has to be
-    // noted now, signed in or not, because start-up is about to save the default and so hide the damage.
-    if (PlayerDefaultRepository{}.isUnreadable())
-        GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
+    inspectStoredRecords();
+    deadline = engine::monotonicTime() + TIME_LIMIT;
     current = WaitingForSignIn;
 }
 
 void CloudDataSyncronizer::progress() {
-    switch (current) {
+    const Status now = current;
+    if (now == Idle) return;
+    // Whatever the services answer from now on comes too late: start-up has gone on with the local record.
+    if (engine::monotonicTime() >= deadline.load()) return moveTo(Idle);
+    switch (now) {
         case Idle: break;
-        case WaitingForSignIn: current = awaitSignIn(); break;
-        case WaitingForAuth: current = awaitAuth(); break;
-        case WaitingForLoad: current = awaitLoad(); break;
+        case WaitingForSignIn: moveTo(awaitSignIn()); break;
+        case WaitingForAuth: moveTo(awaitAuth()); break;
+        case WaitingForLoad: moveTo(awaitLoad()); break;
     }
+}
+
+void CloudDataSyncronizer::runWhenIdle(std::function<void()> task) {
+    {
+        std::lock_guard lock{heldMutex};
+        if (current != Idle) return held.push_back(std::move(task));
+    }
+    task();
+}
+
+void CloudDataSyncronizer::moveTo(Status next) {
+    std::lock_guard lock{heldMutex};
+    current = next;
+    if (next != Idle) return;
+    for (std::function<void()>& task : std::exchange(held, {}))
+        engine::runOnMainThread([this, task = std::move(task)] { runWhenIdle(task); });
 }

@@ -38,7 +38,8 @@ void AdRewardedVideoLoader::loadAd() {
         if (video == Video::Played) video = Video::Unseen;
         current = Loading;
     }
-    java::callStatic(java_classes::REWARDED_VIDEO, "load");
+    // No answer comes to a call that could not be made, so it fails like a load, and is tried again.
+    if (!java::tryCallStatic(java_classes::REWARDED_VIDEO, "load")) noticeLoadResult(false);
 }
 
 void AdRewardedVideoLoader::loaded() {

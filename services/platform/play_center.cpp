@@ -58,7 +58,10 @@ void PlayCenter::signIn() { java::callStatic(GAMES_SERVICES, "signIn"); }
 
 void PlayCenter::signOut() { java::callStatic(GAMES_SERVICES, "signOut"); }
 
-int PlayCenter::silentSignInStatus() const { return java::callStatic<int32_t>(GAMES_SERVICES, "silentSignInStatus"); }
+// A status that cannot be asked will never change, so waiting for it would last for ever.
+int PlayCenter::silentSignInStatus() const {
+    return java::tryCallStatic<int32_t>(GAMES_SERVICES, "silentSignInStatus").value_or(SILENT_SIGN_IN_FAILED);
+}
 
 // That is how the Java class spells it.
 void PlayCenter::showAchievements() { java::callStatic(GAMES_SERVICES, "showAchivements"); }

@@ -44,7 +44,7 @@ public:
     bool isSignIn() const;
     void signIn();
     void signOut();
-    // How the sign-in that the Java side starts at launch is getting on.
+    // How the sign-in that the Java side starts at launch is getting on; failed if the Java side cannot be asked.
     int silentSignInStatus() const;
 
     void showAchievements();

@@ -43,6 +43,8 @@ ContextAttributes GameApplication::getContextAttributes() const {
 bool GameApplication::onLaunch() {
     Clock::instance().start();
     setUpEngine();
+    // Before the user id is saved, which would hide damaged settings.
+    CloudDataSyncronizer::instance().inspectStoredRecords();
     RewardClient::instance().setupUUID();
     GdprManager::getInstance().init();
     Advertisement::instance()->initialize();

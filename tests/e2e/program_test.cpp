@@ -31,7 +31,7 @@ Words ProgramTest::command(const Words& arguments) const {
 }
 
 Words ProgramTest::playerOptions(const std::string& data) const {
-    dataFolder.write("settings.json", "{" + settings + R"("standIns": {
+    dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + R"(
         "cloud": {"folder": "cloud"},
         "ads": {"interstitials": false, "rewardedVideos": false}
     }})");

@@ -43,6 +43,8 @@ protected:
 
     // The words that start the program, which may begin with variables for its environment.
     Words program{HALVEX_PROGRAM};
-    // More settings for `playerOptions`, as members of a JSON object that each end in a comma.
+    // More settings for `playerOptions`, as members of a JSON object that each end in a comma; the second for those
+    // under "standIns".
     std::string settings;
+    std::string standInSettings;
 };

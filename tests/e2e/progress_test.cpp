@@ -8,6 +8,7 @@
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/system/settings_store.h"
+#include "services/data/record_format.h"
 #include "tests/e2e/program_test.h"
 
 namespace {
@@ -129,6 +130,21 @@ TEST_F(Launches, KeepADamagedPlayerAsideAndSayWhere) {
     EXPECT_EQ(engine::readFile(aside), damaged);
     EXPECT_EQ(storedPlayer().value().playCount(), 1U);
     EXPECT_THAT(play(TO_MAIN_MENU), succeeds());
+}
+
+TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
+    Player elsewhere;
+    elsewhere.addDiamond(700, false);
+    ASSERT_TRUE(engine::writeFileAtomically(path("cloud/player.blob"), packRecord(elsewhere)));
+
+    // Ten minutes for each answer, and the title within half a minute.
+    standInSettings = R"("delayMs": 600000,)";
+    ASSERT_THAT(play("wait Title 1800"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS);
+
+    standInSettings.clear();
+    ASSERT_THAT(play("wait Title"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 1000U);
 }
 
 TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {

@@ -21,11 +21,11 @@ protected:
         javaSide.define(STORAGE_CLIENT, "isAvailable", [this] { return available; });
         javaSide.define(STORAGE_CLIENT, "auth", [this] {
             calls.push_back("auth");
-            answers.send(authenticates ? notices::onAuthSuccess : notices::onAuthFailure);
+            answer("auth", authenticates ? notices::onAuthSuccess : notices::onAuthFailure);
         });
         javaSide.define(STORAGE_CLIENT, "load", [this] {
             calls.push_back("load");
-            if (startsRequests) answers.send([this] { answerLoad(); });
+            if (startsRequests) answer("load", [this] { answerLoad(); });
             return startsRequests;
         });
         javaSide.define(STORAGE_CLIENT, "save", [this](const java::ByteArray& bytes) {
@@ -36,6 +36,13 @@ protected:
             return true;
         });
         PlayerDefaultRepository{}.save(&local);
+    }
+
+    void answer(std::string_view request, std::function<void()> outcome) {
+        if (request == stalled)
+            late = std::move(outcome);
+        else
+            answers.send(std::move(outcome));
     }
 
     void answerLoad() const {
@@ -75,6 +82,9 @@ protected:
     bool startsRequests = true;
     bool loadsAndSaves = true;
     std::optional<engine::Bytes> blob = packRecord(remote);
+    // The request whose answer is held back in `late` until the test sends it.
+    std::string stalled;
+    std::function<void()> late;
 
     std::vector<std::string> calls;
     Answers answers{GetParam()};
@@ -117,6 +127,7 @@ TEST_P(CloudSync, ACheckThatFailsTouchesNothingAndIsTriedAgain) {
         {"failed authentication", [&] { authenticates = false; }, 1},
         {"no storage", [&] { available = false; }, 0},
         {"no sign-in", [&] { available = true, signIn = 2; }, 0},
+        {"no Java side", [&] { java::setBridge(nullptr); }, 0},
     };
     for (const auto& [name, spoil, requests] : cases) {
         spoil();
@@ -139,6 +150,48 @@ TEST_P(CloudSync, WaitsForTheSignInAndIgnoresASecondRequest) {
     EXPECT_EQ(sync.status(), CloudDataSyncronizer::WaitingForAuth);
     stepUntilResolved();
     EXPECT_THAT(calls, ElementsAre("auth", "load"));
+}
+
+TEST_P(CloudSync, GivesUpInTimeAndIgnoresWhatAnswersLate) {
+    const std::pair<const char*, std::function<void()>> stalls[] = {
+        {"sign-in", [&] { signIn = 0, late = [&] { signIn = 1; }; }},
+        {"auth", [&] { stalled = "auth"; }},
+        {"load", [&] { stalled = "load"; }},
+    };
+    for (const auto& [request, stall] : stalls) {
+        relaunch();
+        late = nullptr;
+        stall();
+        sync.syncRequest();
+        ASSERT_TRUE(answers.stepUntil([&] { step(); }, [&] { return late != nullptr; })) << request;
+
+        time.advance(CloudDataSyncronizer::TIME_LIMIT - 1ms);
+        step();
+        EXPECT_NE(sync.status(), CloudDataSyncronizer::Idle) << request;
+        time.advance(1ms);
+        step();
+        EXPECT_EQ(sync.status(), CloudDataSyncronizer::Idle) << request;
+
+        late();
+        stepUntilResolved();
+        EXPECT_EQ(player(), local) << request;
+        EXPECT_FALSE(isMarked()) << request;
+        stalled.clear();
+        signIn = 1;
+    }
+    calls.clear();
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    EXPECT_EQ(player(), remote);
+}
+
+TEST_P(CloudSync, APurchaseHandedOverDuringTheCheckIsGrantedOnTopOfTheRestore) {
+    sync.syncRequest();
+    notices::consumeProductSuccess("product04");
+    engine::runMainThreadQueue();
+    stepUntilResolved();
+    EXPECT_EQ(player(), remote);
+    engine::runMainThreadQueue();
+    EXPECT_EQ(player().diamondCount(), 5000U + 3600U);
 }
 
 TEST_P(CloudSync, ADamagedLocalRecordIsRestoredInsteadOfUploaded) {

@@ -69,6 +69,18 @@ TEST_P(RewardedVideoLoad, IsRetriedUntilItSucceedsAndThenWaitsForAPlayer) {
     EXPECT_EQ(loads, 3);
 }
 
+TEST_F(RewardedVideo, ALoadThatCannotBeAskedForFailsAndIsTriedAgain) {
+    java::InProcessBridge withoutTheAdClass;
+    java::setBridge(&withoutTheAdClass);
+    tick(3);
+    EXPECT_EQ(loader.status(), AdLoader::ReadyToLoad);
+
+    java::setBridge(&javaSide);
+    tick();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(loader.status(), AdLoader::Loading);
+}
+
 TEST_F(RewardedVideo, IsShownOnceAndOnlyWhenLoaded) {
     Screen screen;
     screen.player.play();

@@ -1,4 +1,5 @@
 #include "platform/engine/app/application.h"
+#include "platform/engine/system/settings_store.h"
 #include "services/data/cloud_data_syncronizer.h"
 #include "services/data/record_format.h"
 #include "tests/shell/menus_test.h"
@@ -81,6 +82,29 @@ TEST_F(StartUp, CountsTheLaunchInTheRecordThatTheCloudRestores) {
     EXPECT_EQ(textOf("label_purchase"), "1000");
     EXPECT_EQ(player().playCount(), 2U);
     EXPECT_TRUE(GameSettingRepository{}.load()->isValidUUID());
+}
+
+TEST_F(StartUp, DamagedSettingsLetTheCloudReplaceOnlyAMissingPlayer) {
+    Player elsewhere;
+    elsewhere.addDiamond(700, false);
+    Player local;
+    local.addDiamond(15000, false);
+
+    for (const auto& [isStored, shown, uploaded] : {std::tuple{true, "15300", 15300U}, {false, "1000", 1000U}}) {
+        ASSERT_TRUE(engine::writeFileAtomically(dataFolder.path("cloud/player.blob"), packRecord(elsewhere)));
+        quit();
+        engine::SettingsStore& store = engine::SettingsStore::shared();
+        store.write("PLAYER", isStored ? packRecord(local) : engine::Bytes{});
+        store.write("GAME_SETTING", engine::asBytes("\xC1"));
+
+        launchToMainMenu();
+        EXPECT_EQ(textOf("label_purchase"), shown) << (isStored ? "stored" : "missing");
+        EXPECT_TRUE(GameSettingRepository{}.load()->isLoadedFromFirebase());
+        quit();
+        const std::optional<Player> cloudCopy =
+            unpackRecord<Player>(*engine::readFile(dataFolder.path("cloud/player.blob")));
+        EXPECT_EQ(cloudCopy.value().diamondCount(), uploaded);
+    }
 }
 
 TEST_F(StartUp, ShowsTheLogosForThreeSecondsAndIgnoresBackUntilTheMenu) {
