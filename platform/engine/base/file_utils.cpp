@@ -187,9 +187,10 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
     const std::string temporary =
         folder / (std::string{UNFINISHED_WRITE_PREFIX} + std::to_string(std::random_device{}()));
     const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)};
-    // Held until the file has its name, so that it is not taken for a leftover meanwhile.
-    if (!file.isOpen() || !file.lock() || !file.writeAll(content) || !file.sync() ||
-        rename(temporary.c_str(), path.c_str()) != 0) {
+    // Held until the file has its name, so that it is not taken for a leftover meanwhile. Where files cannot be locked,
+    // no leftover is removed either, so the write goes on without.
+    if (file.isOpen()) file.lock();
+    if (!file.isOpen() || !file.writeAll(content) || !file.sync() || rename(temporary.c_str(), path.c_str()) != 0) {
         logFailure("cannot write", path);
         if (file.isOpen()) unlink(temporary.c_str());
         return false;
