@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
+#include "desktop/data_folder_lock.h"
 #include "desktop/driver.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
@@ -47,6 +49,14 @@ bool chooseDataFolder(const Options& options) {
     engine::setWritableDirectory(named ? absolutePath(options.dataFolder) : engine::writableDirectory());
     std::error_code ignored;
     return !named || fs::is_directory(options.dataFolder, ignored);
+}
+
+// The player's data folder is kept to this copy of the game until `play` returns.
+int playOnDataFolder(const Options& options, const std::function<int()>& play) {
+    if (!chooseDataFolder(options)) return EXIT_BAD_USAGE;
+    const DataFolderLock lock{engine::writableDirectory()};
+    if (lock.isHeldElsewhere()) return fail("another copy of the game is using " + engine::writableDirectory());
+    return play();
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
@@ -108,13 +118,13 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     }
 
     if (!options->scriptFile.empty()) {
-        if (!chooseDataFolder(*options)) return EXIT_BAD_USAGE;
-        return playScript(absolutePath(options->scriptFile), *options, loadLibrary);
+        const std::string scriptFile = absolutePath(options->scriptFile);
+        return playOnDataFolder(*options, [&] { return playScript(scriptFile, *options, loadLibrary); });
     }
     if (!options->offscreen) {
         if (Display display; display.isAvailable()) {
-            if (!chooseDataFolder(*options)) return EXIT_BAD_USAGE;
-            return display.playInWindow(loadLibrary) ? EXIT_SUCCESS : EXIT_FAILURE;
+            return playOnDataFolder(*options,
+                                    [&] { return display.playInWindow(loadLibrary) ? EXIT_SUCCESS : EXIT_FAILURE; });
         }
         std::cout << "There is no display, so the tour is played offscreen." << std::endl;
     }

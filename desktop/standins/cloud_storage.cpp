@@ -23,6 +23,8 @@ std::string configuredBlobPath() {
 }  // namespace
 
 CloudStorage::CloudStorage(java::InProcessBridge& bridge) : blobPath(configuredBlobPath()) {
+    // An upload that a kill cut short left its unfinished copy beside the blob.
+    engine::removeUnfinishedWrites(std::filesystem::path{blobPath}.parent_path());
     bridge.define(STORAGE_CLIENT, "isAvailable", [] { return engine::config::flag("standIns.cloud.available"); });
     bridge.define(STORAGE_CLIENT, "auth", [this] { worker.post(notices::onAuthSuccess, answerDelay()); });
     bridge.define(STORAGE_CLIENT, "save", [this](const java::ByteArray& blob) {

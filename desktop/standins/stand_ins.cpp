@@ -1,14 +1,12 @@
 #include "desktop/standins/stand_ins.h"
 
 #include <array>
-#include <cctype>
 
 #include "desktop/standins/answer_delay.h"
 #include "desktop/standins/text_table.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
-#include "services/platform/format.h"
 #include "services/platform/java_classes.h"
 #include "services/platform/java_notices.h"
 #include "services/platform/service_url.h"
@@ -32,13 +30,6 @@ std::string testPrice(const std::string& productId) {
     for (const auto& [id, price] : TEST_PRICES)
         if (id == productId) return price;
     return {};
-}
-
-std::string percentEncoded(std::string_view text) {
-    std::string encoded;
-    for (const unsigned char c : text)
-        encoded += std::isalnum(c) || c == '.' || c == '_' || c == '-' ? std::string(1, c) : format("%%%02X", c);
-    return encoded;
 }
 
 void openConfiguredPage(std::string_view setting, std::string_view tail = {}) {
@@ -80,7 +71,7 @@ void StandIns::definePages() {
     bridge.define(MAIN_ACTIVITY, "goGoogleVarnolt", [] { openConfiguredPage("standIns.pages.makersStore"); });
     // The id comes from a downloaded catalogue, and must not be able to lead anywhere else.
     bridge.define(MAIN_ACTIVITY, "goMarketApp", [](int32_t /*market*/, const std::string& package) {
-        openConfiguredPage("pages.store", percentEncoded(package));
+        openConfiguredPage("pages.store", queryValue(package));
     });
 }
 

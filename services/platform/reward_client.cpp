@@ -43,8 +43,9 @@ void RewardClient::setupUUID() {
 }
 
 void RewardClient::requestReward(std::function<void(Result)> callback) {
-    const std::string userId = GameSettingRepository{}.load()->uuid();
-    const std::string gameId = engine::config::text("reward.gameId");
+    // Both are sent as form values, so that a stored id cannot add fields to the request.
+    const std::string userId = queryValue(GameSettingRepository{}.load()->uuid());
+    const std::string gameId = queryValue(engine::config::text("reward.gameId"));
     engine::HttpRequest request{
         .url = serviceUrl("reward.address", "/VarnoltGameData/GameReward.aspx"),
         .body = format("idx=%s&gameid=%s", userId.c_str(), gameId.c_str()),

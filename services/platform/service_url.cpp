@@ -3,6 +3,16 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
 
+namespace {
+
+// Not std::isalnum, which goes by the locale.
+bool isUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+}  // namespace
+
 std::string serviceUrl(std::string_view setting, std::string_view tail) {
     std::string address = engine::config::text(setting);
     if (address.empty()) {
@@ -12,4 +22,18 @@ std::string serviceUrl(std::string_view setting, std::string_view tail) {
     if (address.find("://") == std::string::npos) address.insert(0, "https://");
     if (address.ends_with('/') && tail.starts_with('/')) address.pop_back();
     return address.append(tail);
+}
+
+std::string queryValue(std::string_view text) {
+    constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
+    std::string value;
+    for (const char c : text) {
+        if (isUnreserved(c)) {
+            value += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            value += {'%', HEX_DIGITS[byte >> 4], HEX_DIGITS[byte & 0xF]};
+        }
+    }
+    return value;
 }

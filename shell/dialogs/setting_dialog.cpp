@@ -1,5 +1,7 @@
 #include "shell/dialogs/setting_dialog.h"
 
+#include <memory>
+
 #include "platform/engine/app/runtime.h"
 #include "services/data/repositories.h"
 #include "services/platform/external_transition.h"
@@ -66,9 +68,20 @@ bool SettingDialog::init() {
     return true;
 }
 
-// The client grants the diamonds, so a reply that outlives the dialog only goes unannounced.
+// The client grants the diamonds, so a reply that outlives the dialog only goes unannounced. A service that is not
+// careful would grant every request it gets, so only one is out at a time, also across openings of the dialog. Its
+// handler clears the mark when it runs, and takes the mark along when a request is abandoned and the handler dropped.
 void SettingDialog::requestReward() {
-    RewardClient::instance().requestReward(lifeline.guard([this](RewardClient::Result result) { showReward(result); }));
+    static std::weak_ptr<bool> requestOut;
+    if (const std::shared_ptr<bool> out = requestOut.lock(); out && *out) return;
+    auto out = std::make_shared<bool>(true);
+    requestOut = out;
+    RewardClient::instance().requestReward([out, announce = lifeline.guard([this](RewardClient::Result result) {
+        showReward(result);
+    })](RewardClient::Result result) {
+        *out = false;
+        announce(result);
+    });
 }
 
 void SettingDialog::showReward(RewardClient::Result result) {

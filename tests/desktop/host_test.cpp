@@ -1,11 +1,15 @@
 #include "desktop/host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "platform/audio/mixer.h"
 #include "platform/engine/app/application.h"
@@ -207,6 +211,34 @@ TEST_F(Host, PlaysTheTourOnATemporaryDataFolderWhenThereIsNoDisplay) {
     EXPECT_TRUE(fileExists(out + "01-tour.png"));
     EXPECT_THAT(dataFolder, HasSubstr("halvex-data"));
     EXPECT_FALSE(std::filesystem::exists(dataFolder));
+}
+
+TEST_F(Host, LeavesADataFolderInUseAloneInAWindowAndInAScript) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Should the game start, it ends at once.
+    onFirstFrame = [] {
+        SDL_Event quit{.type = SDL_QUIT};
+        SDL_PushEvent(&quit);
+    };
+    // As the copy of the game that is using the folder holds it.
+    const int otherCopy = open(folder.write("halvex.lock", "").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(otherCopy, LOCK_EX), 0);
+    const std::string steps = folder.write("steps", "");
+    for (const Words& arguments : {Words{"--data", folder.path()},
+                                   Words{"--offscreen", "--script", steps, "--data", folder.path(), "--out", out}}) {
+        EXPECT_EQ(run(arguments), EXIT_FAILURE);
+        EXPECT_THAT(errors, testing::EndsWith("another copy of the game is using " + folder.path() + "\n"));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+    EXPECT_TRUE(events.empty());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator{folder.path()}) names.insert(entry.path().filename());
+    EXPECT_THAT(names, ElementsAre("halvex.lock", "steps"));
+
+    close(otherCopy);
+    EXPECT_EQ(play("frames 1"), EXIT_SUCCESS) << errors;
+    // Each run lets go of the folder when it ends.
+    EXPECT_EQ(play("frames 1"), EXIT_SUCCESS) << errors;
 }
 
 TEST_F(Host, TurnsTheWindowsEventsIntoTheGames) {

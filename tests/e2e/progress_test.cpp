@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
@@ -20,6 +21,17 @@ using testing::Each;
 using testing::HasSubstr;
 
 constexpr uint32_t STARTING_DIAMONDS = 300;
+
+// What lies below the folder, by its path there: a file by the hash of its content, short enough to read in a report.
+std::map<std::string, size_t> contentsOf(const fs::path& folder) {
+    std::map<std::string, size_t> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator{folder}) {
+        const std::optional<std::string> text =
+            entry.is_regular_file() ? engine::readTextFile(entry.path().string()) : std::nullopt;
+        contents[fs::relative(entry.path(), folder)] = text ? std::hash<std::string>{}(*text) : 0;
+    }
+    return contents;
+}
 
 class Launches : public ProgramTest {
 protected:
@@ -145,6 +157,27 @@ TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
     standInSettings.clear();
     ASSERT_THAT(play("wait Title"), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), 1000U);
+}
+
+TEST_F(Launches, LeaveAFolderInUseToTheCopyUsingItUntilThatOneEndsHoweverItEnds) {
+    dataFolder.write("first-script", TO_MAIN_MENU + "screenshot menu\nwait Nothing 1000000\n");
+    Words firstCopy = playerOptions("data");
+    firstCopy.insert(firstCopy.end(), {"--offscreen", "--script", "first-script", "--out", "first"});
+    Process first{command(firstCopy)};
+    ASSERT_TRUE(eventually([this] { return fs::exists(path("first/01-menu.png")); })) << first.getOutput();
+
+    const std::map<std::string, size_t> before = contentsOf(path("data"));
+    const Outcome second = play(TO_PLAY, "data", "second");
+    EXPECT_EQ(second.exitCode, EXIT_FAILURE);
+    EXPECT_THAT(second.errorLines,
+                testing::ElementsAre(HasSubstr("another copy of the game is using " + path("data/"))));
+    EXPECT_EQ(contentsOf(path("data")), before);
+    EXPECT_FALSE(fs::exists(path("second")));
+
+    first.signal(SIGKILL);
+    EXPECT_EQ(first.finish().exitCode, 128 + SIGKILL);
+    ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
+    EXPECT_EQ(storedPlayer().value().playCount(), 2u);
 }
 
 TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {

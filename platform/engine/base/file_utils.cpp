@@ -1,6 +1,7 @@
 #include "platform/engine/base/file_utils.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view TAG = "files";
+// Of the file that a write fills before it takes the path's name.
+constexpr std::string_view UNFINISHED_WRITE_PREFIX = ".writing-";
 
 std::vector<std::string> defaultAssetRoots() {
     std::error_code ignored;
@@ -76,6 +79,8 @@ public:
 
     bool isOpen() const { return number >= 0; }
     bool sync() const { return fsync(number) == 0; }
+    // Without waiting. The lock goes with the descriptor, and so with the process.
+    bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
 
     bool readAll(Bytes& content) const {
         std::array<uint8_t, 1 << 16> block;
@@ -179,8 +184,12 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
     fs::create_directories(folder, ignored);
 
     // Not mkstemp, whose files only their owner can read, whatever the umask.
-    const std::string temporary = folder / (".writing-" + std::to_string(std::random_device{}()));
+    const std::string temporary =
+        folder / (std::string{UNFINISHED_WRITE_PREFIX} + std::to_string(std::random_device{}()));
     const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)};
+    // Held until the file has its name, so that it is not taken for a leftover meanwhile. Where files cannot be locked,
+    // no leftover is removed either, so the write goes on without.
+    if (file.isOpen()) file.lock();
     if (!file.isOpen() || !file.writeAll(content) || !file.sync() || rename(temporary.c_str(), path.c_str()) != 0) {
         logFailure("cannot write", path);
         if (file.isOpen()) unlink(temporary.c_str());
@@ -189,6 +198,16 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
     // The new name outlasts a power cut only once the folder has reached the disk too.
     Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
     return true;
+}
+
+void removeUnfinishedWrites(const std::string& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry{folder, error}, end; !error && entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        if (!path.filename().string().starts_with(UNFINISHED_WRITE_PREFIX)) continue;
+        const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        if (file.isOpen() && file.lock()) unlink(path.c_str());
+    }
 }
 
 bool removeFile(const std::string& path) { return !holdsNul(path) && unlink(path.c_str()) == 0; }

@@ -50,6 +50,10 @@ bool setWritableDirectory(std::string_view folder);
 // either the old content or the whole of the new. A failure is logged.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content);
 
+// Removes what writes of files in the folder left behind when they were cut short, as by a kill, and leaves alone those
+// that another process has under way. Whatever cannot be removed stays.
+void removeUnfinishedWrites(const std::string& folder);
+
 // Returns whether there was a file to remove. The path is not looked for among the assets.
 bool removeFile(const std::string& path);
 

@@ -1,9 +1,13 @@
 // The stand-ins as the real services reach them, frame by frame on the stepped clock.
 #include "desktop/standins/stand_ins.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -167,6 +171,22 @@ TEST_F(StandInsTest, TheCloudFinishesAnUploadAndTellsNoBlobFromNoAccess) {
     EXPECT_TRUE(connect(sky).save("\1\0\2", 3));
     EXPECT_EQ(load(sky), FirebaseStorageClient::Loaded);
     EXPECT_THAT(FirebaseStorageClient::instance().loadedData(), ElementsAre(1, 0, 2));
+}
+
+TEST_F(StandInsTest, TheCloudClearsAwayWhatAKilledUploadLeftButNotOneUnderWay) {
+    const std::string sky = dataFolder.path("sky/");
+    dataFolder.write("sky/player.blob", "\1");
+    dataFolder.write("sky/.writing-1234", "\2");
+    // As a write in another process holds it.
+    const int underWay = open(dataFolder.write("sky/.writing-5678", "").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(underWay, LOCK_EX), 0);
+
+    config::setText("standIns.cloud.folder", sky);
+    launchBlank();
+    close(underWay);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator{sky}) names.insert(entry.path().filename());
+    EXPECT_THAT(names, ElementsAre(".writing-5678", "player.blob"));
 }
 
 TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {

@@ -74,6 +74,23 @@ TEST_F(Reward, GrantsTheNumberThatTheReplyBeginsWith) {
     EXPECT_EQ(server.requests().at(0), (LoopbackServer::Request{"POST", PATH, "idx=" + USER_ID + "&gameid=42"}));
 }
 
+TEST_F(Reward, SendsBothIdsAsFormValuesThatCannotAddFields) {
+    server.serve(PATH, "1");
+    const std::pair<std::string, std::string> userIds[] = {
+        {"az-09._~AZ", "az-09._~AZ"},           {"1&gameid=7&idx=2", "1%26gameid%3D7%26idx%3D2"},
+        {"a b+c/%?#", "a%20b%2Bc%2F%25%3F%23"}, {"\xC3\xA9\n", "%C3%A9%0A"},
+        {std::string{"x\0y", 3}, "x%00y"},
+    };
+    for (const auto& [stored, sent] : userIds) {
+        GameSettingRepository{}.update([&](GameSetting& setting) { setting.uuid(stored); });
+        request();
+        EXPECT_EQ(server.requests().back().body, "idx=" + sent + "&gameid=42") << stored;
+    }
+    engine::config::setText("reward.gameId", "4&idx=2");
+    request();
+    EXPECT_EQ(server.requests().back().body, "idx=x%00y&gameid=4%26idx%3D2");
+}
+
 TEST_F(Reward, FailsOnAnErrorStatusAndWithNoAddress) {
     server.serve(PATH, "500", 500);
     EXPECT_THAT(request(), ElementsAre(Result{false, 0}));

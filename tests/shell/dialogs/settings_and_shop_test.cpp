@@ -94,6 +94,29 @@ TEST_F(Settings, AReplyAfterTheyHaveClosedStillGrantsItsDiamonds) {
     EXPECT_FALSE(shows("RewardDialog"));
 }
 
+TEST_F(Settings, SendOneRewardRequestAtATimeHoweverOftenItIsPressed) {
+    server.serve(REWARD_PATH, "25");
+    server.stall(REWARD_PATH);
+    for (int press = 0; press < 3; ++press) tapWithinFrame("SettingDialog/button_reward");
+    tapWithinFrame("button_close");
+    // One of the driver's frames would wait for the reply.
+    engine::frameLoop().step(0);
+    tapWithinFrame("MainMenu/button_setting");
+    engine::frameLoop().step(0);
+    tapWithinFrame("SettingDialog/button_reward");
+    server.waitForRequests(1);
+    server.release(REWARD_PATH);
+
+    driver->step(2);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(diamonds(), STARTING_DIAMONDS + 25);
+    // Once the reply is in, the button asks again.
+    tap("SettingDialog/button_reward");
+    await("RewardDialog");
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(diamonds(), STARTING_DIAMONDS + 50);
+}
+
 using Shop = MenusTest;
 
 TEST_F(Shop, EachPackGrantsTheAmountThatItShows) {
