@@ -57,6 +57,33 @@ TEST_F(Settings, TheSoundSwitchActsAtOnceAndIsRemembered) {
     EXPECT_TRUE(isAudible());
 }
 
+TEST_F(Settings, ThePauseMenuThrowsTheSameSwitch) {
+    // From the settings to a play, a press of the pause menu's switch, and back to the main menu.
+    const auto switchInAPlay = [this] {
+        if (shows("SettingDialog")) tap("SettingDialog/button_close");
+        tap("button_easy");
+        tap("button_start");
+        tap("Button_pause");
+        tap("InGameMenu/button_sound");
+        tap("InGameMenu/button_menu");
+        tap("button_yes");
+        await("MainMenu");
+    };
+
+    tap("button_sound");
+    switchInAPlay();
+    EXPECT_TRUE(GameSettingRepository{}.load()->sound());
+    EXPECT_TRUE(isAudible());
+
+    switchInAPlay();
+    EXPECT_FALSE(isAudible());
+    tap("button_setting");
+    EXPECT_FALSE(hearsAnything());
+    EXPECT_EQ(textOf("label_sound"), "Off");
+    tap("button_sound");
+    EXPECT_TRUE(isAudible());
+}
+
 TEST_F(Settings, TheRewardReplyIsAnnouncedInADialogThatBackClosesAlone) {
     struct Row {
         const char* body;
