@@ -66,6 +66,25 @@ TEST_F(Consent, KoreanTermsStartAtTheirFirstParagraphs) {
     }
 }
 
+TEST_F(Consent, EveryButtonClicksButNotTheShadeAroundThem) {
+    launchInGermany();
+    driver->step(120);
+    driver->tapAt({40, 40});
+    EXPECT_FALSE(hearsAnything());
+    for (const char* button : {"button_details", "button_agree"}) EXPECT_TRUE(tapIsHeard(button)) << button;
+
+    tap("Title/button_start");
+    tap("button_setting");
+    // Silences the menu's tune alone.
+    Sound::instance().suspend();
+    for (const char* button : {"button_gdpr", "button_agree", "button_gdpr", "button_disagree", "button_no",
+                               "button_gdpr", "button_disagree", "button_yes"})
+        EXPECT_TRUE(tapIsHeard(button)) << button;
+
+    launchInKorea();
+    for (const char* button : {"check_terms", "check_information"}) EXPECT_TRUE(tapIsHeard(button)) << button;
+}
+
 TEST_F(Consent, BackAtStartUpEndsTheGameWithNothingAgreed) {
     launchInGermany();
     tap("button_details");
