@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "desktop/standins/stand_ins.h"
 #include "services/platform/java_classes.h"
 #include "tests/shell/menus_test.h"
@@ -30,6 +32,20 @@ TEST_F(Settings, ShowTheInstallsFactsAndLeadToItsPages) {
         tap(button);
     EXPECT_THAT(pagesOpened, ElementsAre("https://share/", StartsWith("https://helpCentre/"),
                                          StartsWith("https://store/"), "https://share/"));
+}
+
+TEST_F(Settings, ADamagedUserIdOfAMebibyteOpensThemAtOnce) {
+    std::string id;
+    while (id.size() < 1 << 20) id += "0123456789ABCDEF";
+    GameSettingRepository{}.update([&id](GameSetting& setting) { setting.uuid(id); });
+    driver->pressBack();
+
+    const auto start = std::chrono::steady_clock::now();
+    tap("button_setting");
+    driver->screenshot();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{5});
+    EXPECT_EQ(textOf("label_uuid_value"), id);
+    EXPECT_TRUE(id.starts_with(driver->find<engine::Label>("label_uuid_value")->getLayout().lines.front()));
 }
 
 TEST_F(Settings, TheSocialPagesTakeTurns) {
