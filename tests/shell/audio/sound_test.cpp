@@ -87,7 +87,7 @@ TEST_F(SoundTest, SwitchedOffItPlaysNothingButRemembersTheTune) {
     EXPECT_TRUE(listen() == menuTune);
 }
 
-TEST_F(SoundTest, TheStoredSettingSilencesWhoeverWroteIt) {
+TEST_F(SoundTest, TheStoredSettingRulesWhoeverWroteIt) {
     sound.disable();
     // Any screen may write the setting itself.
     GameSettingRepository{}.update([](GameSetting& setting) { setting.soundEnable(); });
