@@ -13,7 +13,7 @@ public:
 
     static Sound& instance();
 
-    // The stored setting, read afresh: the pause menu changes it without telling the player of tunes.
+    // The stored setting, read afresh, so that it silences tunes and effects whoever changed it.
     bool isEnable() const;
     // Both store the setting at once. The current tune is kept, and starts over when sound comes back.
     void enable();

@@ -4,6 +4,7 @@
 
 #include "services/data/repositories.h"
 #include "shell/app/screen_kit.h"
+#include "shell/audio/sound.h"
 
 using namespace engine;
 using Side = GameSetting::ControllerType;
@@ -128,11 +129,10 @@ void InGameMenu::loadSettings() {
 }
 
 void InGameMenu::saveSettings() const {
+    // The player of tunes stores the switch itself, and silences or restarts what it holds at once.
+    Sound& player = Sound::instance();
+    if (sound != player.isEnable()) sound ? player.enable() : player.disable();
     GameSettingRepository{}.update([this](GameSetting& setting) {
-        if (sound)
-            setting.soundEnable();
-        else
-            setting.soundDisable();
         setting.controllerType(buttonSide);
         setting.weaponShotType(hasOption(SHOT_WHILE_STEERING));
         setting.inGameScreenType(hasOption(ORIGINAL_SCREEN));

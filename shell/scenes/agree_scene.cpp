@@ -50,11 +50,12 @@ void AgreeScene::addDocument(const Document& document, Point position, bool& agr
 
     auto* mark = create<Sprite>("agree/notice_check_01.webp");
     const std::string emptyBox = "agree/notice_check_00.webp";
-    auto* checkBox = create<MenuItem>(emptyBox, emptyBox, [this, mark, &agreed] {
+    const auto tick = [this, mark, &agreed] {
         agreed = !agreed;
         mark->setVisible(agreed);
         if (termsAgreed && informationAgreed) scheduleOnce(FINISH_DELAY, [this] { finish(); });
-    });
+    };
+    auto* checkBox = create<MenuItem>(emptyBox, emptyBox, screen::afterPressEffect(tick));
     checkBox->setName(document.checkBoxName);
     mark->setName("image_check");
     screen::place(*checkBox, mark, CHECK_MARK_POSITION).setVisible(false);

@@ -22,7 +22,8 @@ constexpr Point ONLY_BUTTON{338, 130};
 constexpr Point RIGHT_BUTTON{500, 130};
 
 void addButton(Node& parent, const char* name, const std::string& picture, Point position, screen::Handler onPress) {
-    screen::place(parent, create<MenuItem>(picture, std::move(onPress)), position).setName(name);
+    screen::place(parent, create<MenuItem>(picture, screen::afterPressEffect(std::move(onPress))), position)
+        .setName(name);
 }
 
 Node& addPage(Node& board, const std::string& title, const std::string& content) {
@@ -32,7 +33,7 @@ Node& addPage(Node& board, const std::string& title, const std::string& content)
     return page;
 }
 
-// Dims the screen and takes the touches that miss the buttons.
+// Dims the screen and takes the touches that miss the buttons, without a sound: it is no button to the player.
 Node* createTouchCatcher() {
     const auto shade = [] {
         auto* sprite = create<Sprite>(screen::DESIGN_SIZE);

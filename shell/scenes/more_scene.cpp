@@ -38,7 +38,7 @@ MenuItem* createButton(const char* name, const std::string& picture, screen::Han
     auto* pressed = create<Sprite>(picture);
     pressed->setColor(PRESSED_TINT);
     for (Sprite* look : {normal, pressed}) look->setOpacity(opacity);
-    auto* button = create<MenuItem>(normal, pressed, std::move(onPress));
+    auto* button = create<MenuItem>(normal, pressed, screen::afterPressEffect(std::move(onPress)));
     button->setName(name);
     return button;
 }

@@ -70,6 +70,13 @@ protected:
         return {engine::config::text("app.packageId"), picture};
     }
 
+    // Taps it once the sounds before have died away, and listens.
+    bool tapIsHeard(std::string_view button) {
+        driver->step(120);
+        tap(button);
+        return hearsAnything();
+    }
+
     void await(std::string_view path) { EXPECT_TRUE(driver->waitFor(path)) << path << " does not appear"; }
     bool isEnabled(std::string_view button) const { return driver->find<engine::Button>(button)->isEnabled(); }
 

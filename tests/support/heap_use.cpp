@@ -1,5 +1,6 @@
 #include "tests/support/heap_use.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -7,8 +8,10 @@ HeapUse heapUse;
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     if (size >= HeapUse::LARGE_BLOCK_SIZE && ++heapUse.largeBlocks == heapUse.refusedBlock) return nullptr;
+    if (size > heapUse.refusedAbove) return nullptr;
     ++heapUse.allocations;
     heapUse.bytes += size;
+    heapUse.largestBlock = std::max(heapUse.largestBlock, size);
     return std::malloc(size);
 }
 

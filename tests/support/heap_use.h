@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct HeapUse {
     static constexpr size_t LARGE_BLOCK_SIZE = 0x8000;
@@ -10,8 +11,11 @@ struct HeapUse {
     size_t allocations = 0;
     size_t bytes = 0;
     size_t largeBlocks = 0;
+    size_t largestBlock = 0;
     // The large block of this number, counting from 1, is refused.
     size_t refusedBlock = 0;
+    // So is every block larger than this, which keeps a test from taking the machine's memory.
+    size_t refusedAbove = SIZE_MAX;
 };
 
 // Clear it before the code in question.

@@ -30,6 +30,15 @@ constexpr int MEASURING_SIZE = 512;
 constexpr float OVERSAMPLING = 3;
 constexpr float LARGEST_PAINTING_SIZE = 256;
 
+// No text that a screen shows comes near these, so they only cut what a damaged store or file may hold: beyond them a
+// text would cost more time and memory than any screen has room to show.
+constexpr size_t MOST_CHARACTERS = 16384;
+constexpr size_t MOST_LINES = 100;
+// In design units. A line without a width to wrap at ends here; one with a width wraps here at the latest.
+constexpr float LONGEST_LINE = 2048;
+// The painting's own bitmap is smaller than this, whatever size the text is asked for at.
+constexpr float MOST_PAINTED_PIXELS = 4096.0f * 2048.0f;
+
 constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
 constexpr std::u32string_view NEVER_START_A_LINE =
     U"、。，．・：；？！ー）」』】ぁぃぅぇぉっゃゅょァィゥェォッャュョ,.:;?!)";
@@ -69,6 +78,13 @@ char32_t nextCharacter(std::string_view text, size_t& at) {
         character = character << 6 | (text[at++] & 0x3F);
     }
     return character;
+}
+
+// The text up to the character of that number.
+std::string_view firstCharacters(std::string_view text, size_t count) {
+    size_t at = 0;
+    for (; count > 0 && at < text.size(); --count) nextCharacter(text, at);
+    return text.substr(0, at);
 }
 
 // Japanese has no spaces and may break almost anywhere. Korean, like English, breaks between words.
@@ -163,17 +179,22 @@ TextLayout SystemFont::layOut(std::string_view text, float fontSize, float wrapW
     layout.fontSize = fontSize;
     if (text.empty() || fontSize <= 0) return layout;
 
-    const float room = wrapWidth > 0 ? wrapWidth / fontSize : INFINITY;
-    for (size_t start = 0; start <= text.size();) {
+    text = firstCharacters(text, MOST_CHARACTERS);
+    const bool wraps = wrapWidth > 0;
+    const float room = std::min(wraps ? wrapWidth : LONGEST_LINE, LONGEST_LINE) / fontSize;
+    for (size_t start = 0; start <= text.size() && layout.lines.size() < MOST_LINES;) {
         std::string_view paragraph = text.substr(start, text.find('\n', start) - start);
         start += paragraph.size() + 1;
         do {
-            std::string_view line = paragraph.substr(0, face->firstLineLength(paragraph, room, layout.cutsWord));
-            paragraph.remove_prefix(line.size());
+            // A line that is too long for any screen is cut, and not counted as a word that had to be.
+            bool cutsLine = false;
+            std::string_view line =
+                paragraph.substr(0, face->firstLineLength(paragraph, room, wraps ? layout.cutsWord : cutsLine));
+            paragraph.remove_prefix(wraps ? line.size() : paragraph.size());
             line = line.substr(0, line.find_last_not_of(' ') + 1);
             layout.size.width = std::max(layout.size.width, face->width(line) * fontSize);
             layout.lines.emplace_back(line);
-        } while (!paragraph.empty());
+        } while (!paragraph.empty() && layout.lines.size() < MOST_LINES);
     }
     layout.size.height = layout.lines.size() * LINE_HEIGHT * fontSize;
     return layout;
@@ -183,7 +204,10 @@ void SystemFont::paint(const TextLayout& layout, const TextStyle& style, Color c
     const Size area{layout.size.width + 2 * margin, layout.size.height + 2 * margin};
     const float wanted =
         layout.fontSize * OVERSAMPLING * std::max(target.width / area.width, target.height / area.height);
-    const float size = std::round(std::clamp(wanted, 1.0f, LARGEST_PAINTING_SIZE));
+    // Only a text shown far larger than any screen reaches the limit, and is then painted with less oversampling.
+    const float largestFitting = layout.fontSize * std::sqrt(MOST_PAINTED_PIXELS / (area.width * area.height));
+    const float size = std::max(
+        1.0f, std::min(std::round(std::clamp(wanted, 1.0f, LARGEST_PAINTING_SIZE)), std::floor(largestFitting)));
     const float scale = size / layout.fontSize;
     auto rounded = [](float pixels) { return static_cast<int>(std::lround(pixels)); };
 

@@ -40,10 +40,12 @@ public:
     SystemFont();
     ~SystemFont();
 
-    // Breaks UTF-8 text at its newlines and, if `wrapWidth` is above 0, wherever a line would be wider than that.
+    // Breaks UTF-8 text at its newlines and, if `wrapWidth` is above 0, wherever a line would be wider than that. What
+    // goes beyond the limits on characters, lines and a line's width, far beyond any screen, is left out.
     TextLayout layOut(std::string_view text, float fontSize, float wrapWidth);
 
-    // Paints the lines into `target`, which stands for their rectangle and `margin` design units all round it.
+    // Paints the lines into `target`, which stands for their rectangle and `margin` design units all round it. The
+    // memory that it takes on the way is bounded, however large the target or the text.
     void paint(const TextLayout& layout, const TextStyle& style, Color color, float margin, Bitmap& target);
 
 private:

@@ -87,6 +87,22 @@ TEST_F(SoundTest, SwitchedOffItPlaysNothingButRemembersTheTune) {
     EXPECT_TRUE(listen() == menuTune);
 }
 
+TEST_F(SoundTest, TheStoredSettingRulesWhoeverWroteIt) {
+    sound.disable();
+    // Any screen may write the setting itself.
+    GameSettingRepository{}.update([](GameSetting& setting) { setting.soundEnable(); });
+    sound.playBGM(Sound::BGM_MENU, false);
+    EXPECT_TRUE(listen() == menuTune);
+
+    sound.disable();
+    // An advertisement that comes and goes meanwhile must not bring it back.
+    sound.suspend();
+    sound.resume();
+    sound.playBGM(Sound::BGM_MENU, false);
+    sound.playSE(Sound::SE_PRESS);
+    EXPECT_TRUE(isSilent());
+}
+
 TEST_F(SoundTest, SuspendingHoldsBackTunesButNotEffects) {
     const Samples press = opening("audio/press.mp3", 1.0F);
     sound.playBGM(Sound::BGM_CONTINUE, false);

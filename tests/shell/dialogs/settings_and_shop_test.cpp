@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "desktop/standins/stand_ins.h"
 #include "services/platform/java_classes.h"
 #include "tests/shell/menus_test.h"
@@ -32,6 +34,20 @@ TEST_F(Settings, ShowTheInstallsFactsAndLeadToItsPages) {
                                          StartsWith("https://store/"), "https://share/"));
 }
 
+TEST_F(Settings, ADamagedUserIdOfAMebibyteOpensThemAtOnce) {
+    std::string id;
+    while (id.size() < 1 << 20) id += "0123456789ABCDEF";
+    GameSettingRepository{}.update([&id](GameSetting& setting) { setting.uuid(id); });
+    driver->pressBack();
+
+    const auto start = std::chrono::steady_clock::now();
+    tap("button_setting");
+    driver->screenshot();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{5});
+    EXPECT_EQ(textOf("label_uuid_value"), id);
+    EXPECT_TRUE(id.starts_with(driver->find<engine::Label>("label_uuid_value")->getLayout().lines.front()));
+}
+
 TEST_F(Settings, TheSocialPagesTakeTurns) {
     for (const bool facebook : {true, false, true}) {
         EXPECT_EQ(shows("image_facebook"), facebook);
@@ -53,6 +69,33 @@ TEST_F(Settings, TheSoundSwitchActsAtOnceAndIsRemembered) {
     tap("button_setting");
     EXPECT_EQ(textOf("label_sound"), "Off");
     EXPECT_FALSE(isAudible());
+    tap("button_sound");
+    EXPECT_TRUE(isAudible());
+}
+
+TEST_F(Settings, ThePauseMenuThrowsTheSameSwitch) {
+    // From the settings to a play, a press of the pause menu's switch, and back to the main menu.
+    const auto switchInAPlay = [this] {
+        if (shows("SettingDialog")) tap("SettingDialog/button_close");
+        tap("button_easy");
+        tap("button_start");
+        tap("Button_pause");
+        tap("InGameMenu/button_sound");
+        tap("InGameMenu/button_menu");
+        tap("button_yes");
+        await("MainMenu");
+    };
+
+    tap("button_sound");
+    switchInAPlay();
+    EXPECT_TRUE(GameSettingRepository{}.load()->sound());
+    EXPECT_TRUE(isAudible());
+
+    switchInAPlay();
+    EXPECT_FALSE(isAudible());
+    tap("button_setting");
+    EXPECT_FALSE(hearsAnything());
+    EXPECT_EQ(textOf("label_sound"), "Off");
     tap("button_sound");
     EXPECT_TRUE(isAudible());
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "platform/engine/widgets/scroll_view.h"
 #include "tests/shell/menus_test.h"
 
@@ -28,6 +30,11 @@ protected:
         tap("button_gdpr");
     }
 
+    // The text above the check box.
+    engine::ScrollView& viewAbove(const char* checkBox) const {
+        return dynamic_cast<engine::ScrollView&>(*driver->find(checkBox)->getParent()->getChildren()[0]);
+    }
+
     static bool termsAgreed() { return KoreaTermsRepository{}.load()->isAgreement(); }
     static bool consentGiven() { return GdprRepository{}.load()->isAgreed(); }
 };
@@ -56,7 +63,7 @@ TEST_F(Consent, KoreanTermsStartAtTheirFirstParagraphs) {
     auto texts = engine::readXmlDictionary("agree_k.xml");
     for (auto [checkBox, key] :
          {std::pair{"check_terms", "agree_cotent_0"}, {"check_information", "agree_cotent_100"}}) {
-        const auto& view = dynamic_cast<engine::ScrollView&>(*driver->find(checkBox)->getParent()->getChildren()[0]);
+        const engine::ScrollView& view = viewAbove(checkBox);
         const engine::Point justBelowTheTop = view.toView({339, 437});
         std::vector<std::string> there;
         for (const auto& paragraph : view.getContent().getChildren())
@@ -64,6 +71,49 @@ TEST_F(Consent, KoreanTermsStartAtTheirFirstParagraphs) {
                 there.push_back(dynamic_cast<engine::Label&>(*paragraph).getText());
         EXPECT_THAT(there, ElementsAre(texts[key]));
     }
+}
+
+TEST_F(Consent, EveryButtonClicksButNotTheShadeAroundThem) {
+    launchInGermany();
+    driver->step(120);
+    driver->tapAt({40, 40});
+    EXPECT_FALSE(hearsAnything());
+    for (const char* button : {"button_details", "button_agree"}) EXPECT_TRUE(tapIsHeard(button)) << button;
+
+    tap("Title/button_start");
+    tap("button_setting");
+    // Silences the menu's tune alone.
+    Sound::instance().suspend();
+    for (const char* button : {"button_gdpr", "button_agree", "button_gdpr", "button_disagree", "button_no",
+                               "button_gdpr", "button_disagree", "button_yes"})
+        EXPECT_TRUE(tapIsHeard(button)) << button;
+
+    launchInKorea();
+    for (const char* button : {"check_terms", "check_information"}) EXPECT_TRUE(tapIsHeard(button)) << button;
+}
+
+TEST_F(Consent, AParagraphOfTheTermsFarTooLongToReadOpensThemAtOnce) {
+    std::string paragraph;
+    while (paragraph.size() < 640 * 1024) paragraph += "가나다라 마바사 아자차 ";
+    dataFolder.write("assets/res/agree_k.xml",
+                     "<dictionary><entry key=\"agree_cotent_0\">" + paragraph + "</entry></dictionary>");
+    std::vector<std::string> roots = engine::assetRoots();
+    const std::vector<std::string> usualRoots = roots;
+    roots.insert(roots.begin(), dataFolder.path("assets"));
+    engine::setAssetRoots(roots);
+
+    const auto start = std::chrono::steady_clock::now();
+    launchInKorea();
+    driver->screenshot();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{5});
+    engine::setAssetRoots(usualRoots);
+
+    std::vector<std::string> firstLines;
+    for (const auto& child : viewAbove("check_terms").getContent().getChildren())
+        if (const auto& label = dynamic_cast<engine::Label&>(*child); label.getText() == paragraph)
+            firstLines.push_back(label.getLayout().lines.front());
+    ASSERT_EQ(firstLines.size(), 1U);
+    EXPECT_TRUE(paragraph.starts_with(firstLines.front()));
 }
 
 TEST_F(Consent, BackAtStartUpEndsTheGameWithNothingAgreed) {

@@ -64,6 +64,16 @@ TEST_F(MoreGamesScreen, EachAppOpensItsOwnPageAndOnlyTheInstalledOneIsMarked) {
     EXPECT_EQ(pagesOpened.back(), "https://makersStore/");
 }
 
+TEST_F(MoreGamesScreen, EveryButtonClicks) {
+    open();
+    // Silences the menu's tune alone.
+    Sound::instance().suspend();
+    for (const char* button : {"button_app", "button_more", "button_start"}) EXPECT_TRUE(tapIsHeard(button)) << button;
+    await("MainMenu");
+    tap("button_more_games");
+    EXPECT_TRUE(tapIsHeard("MoreScene/button_close"));
+}
+
 TEST_F(MoreGamesScreen, LeadsBackToTheMenuThatOpenedIt) {
     open();
     tap("button_close");
