@@ -30,12 +30,9 @@ void Sound::enable() {
     resume();
 }
 
-// The stored setting alone keeps everything silent from now on, so that whichever screen switches sound back on,
-// the tunes come back with it. Suspending here as well would hold them back until an advertisement had closed.
 void Sound::disable() {
     GameSettingRepository{}.update([](GameSetting& setting) { setting.soundDisable(); });
-    engine::stopAllAudio();
-    tuneId = engine::NO_AUDIO_ID;
+    suspend();
 }
 
 void Sound::playBGM(BGM bgm, bool loop) {

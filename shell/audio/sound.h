@@ -13,7 +13,8 @@ public:
 
     static Sound& instance();
 
-    // The stored setting, read afresh, so that it silences tunes and effects whoever changed it.
+    // The stored setting, read afresh. Every switch of it goes through `enable` and `disable`, so that a tune held back
+    // by one is brought back by the other.
     bool isEnable() const;
     // Both store the setting at once. The current tune is kept, and starts over when sound comes back.
     void enable();

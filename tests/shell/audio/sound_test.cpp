@@ -87,15 +87,8 @@ TEST_F(SoundTest, SwitchedOffItPlaysNothingButRemembersTheTune) {
     EXPECT_TRUE(listen() == menuTune);
 }
 
-TEST_F(SoundTest, TheStoredSettingRulesWhoeverWroteIt) {
+TEST_F(SoundTest, AnAdvertisementThatComesAndGoesWhileSwitchedOffBringsNothingBack) {
     sound.disable();
-    // Any screen may write the setting itself.
-    GameSettingRepository{}.update([](GameSetting& setting) { setting.soundEnable(); });
-    sound.playBGM(Sound::BGM_MENU, false);
-    EXPECT_TRUE(listen() == menuTune);
-
-    sound.disable();
-    // An advertisement that comes and goes meanwhile must not bring it back.
     sound.suspend();
     sound.resume();
     sound.playBGM(Sound::BGM_MENU, false);
