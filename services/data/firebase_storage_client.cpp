@@ -25,7 +25,8 @@ bool FirebaseStorageClient::isAvailable() const { return java::callStatic<bool>(
 
 void FirebaseStorageClient::auth() {
     current = Authenticating;
-    java::callStatic(STORAGE_CLIENT, "auth");
+    // No answer comes to a call that could not be made, so it fails like an authentication.
+    if (!java::tryCallStatic(STORAGE_CLIENT, "auth")) current = Failed;
 }
 
 bool FirebaseStorageClient::save(const void* bytes, size_t length) {

@@ -100,5 +100,9 @@ void AdRewardedVideoLoader::show(AdRewardedVideoPlayer& player) {
         video = Video::OnScreen;
         showing = &player;
     }
-    java::callStatic(java_classes::REWARDED_VIDEO, "show");
+    // Nothing will close a video that could not be shown, and the screen would wait for it for ever. It ends at once,
+    // unwatched, and a new one is loaded.
+    if (java::tryCallStatic(java_classes::REWARDED_VIDEO, "show")) return;
+    player.rewarded = false;
+    noticeClosed();
 }

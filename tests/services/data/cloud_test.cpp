@@ -118,6 +118,11 @@ TEST_P(CloudSync, AnEmptyCloudGetsTheLocalRecordAtTheNextLaunch) {
 }
 
 TEST_P(CloudSync, ACheckThatFailsTouchesNothingAndIsTriedAgain) {
+    // A Java side that cannot be asked to authenticate.
+    java::InProcessBridge withoutAuth;
+    withoutAuth.define(java_classes::GAMES_SERVICES, "silentSignInStatus", [this] { return signIn; });
+    withoutAuth.define(STORAGE_CLIENT, "isAvailable", [this] { return available; });
+
     // Each fault strikes earlier than the ones before it.
     const std::tuple<const char*, std::function<void()>, size_t> cases[] = {
         {"a garbled blob", [&] { blob = bytesOf("\x93garbage"); }, 2},
@@ -125,6 +130,7 @@ TEST_P(CloudSync, ACheckThatFailsTouchesNothingAndIsTriedAgain) {
         {"a failed load", [&] { loadsAndSaves = false; }, 2},
         {"a refused load", [&] { startsRequests = false; }, 2},
         {"failed authentication", [&] { authenticates = false; }, 1},
+        {"no authentication to ask for", [&] { java::setBridge(&withoutAuth); }, 0},
         {"no storage", [&] { available = false; }, 0},
         {"no sign-in", [&] { available = true, signIn = 2; }, 0},
         {"no Java side", [&] { java::setBridge(nullptr); }, 0},

@@ -91,6 +91,20 @@ TEST_F(RewardedVideo, IsShownOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(shows, 1);
 }
 
+TEST_F(RewardedVideo, OneThatCannotBeShownEndsUnwatchedAndAnotherIsLoaded) {
+    Screen screen;
+    loadVideo();
+    {
+        java::InProcessBridge withoutTheAdClass;
+        java::setBridge(&withoutTheAdClass);
+        screen.player.play();
+        java::setBridge(&javaSide);
+    }
+    tick(2);
+    EXPECT_THAT(screen.closes, ElementsAre(Screen::Close{false, 0}));
+    EXPECT_EQ(loads, 2);
+}
+
 TEST_F(RewardedVideo, TheRewardArrivesHoweverTheNoticesFallBetweenTicks) {
     Screen screen;
     for (int beforeReward = 0; beforeReward < 4; ++beforeReward) {
