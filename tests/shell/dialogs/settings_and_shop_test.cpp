@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include "desktop/standins/stand_ins.h"
 #include "services/platform/java_classes.h"
 #include "tests/shell/menus_test.h"
@@ -40,12 +38,14 @@ TEST_F(Settings, ADamagedUserIdOfAMebibyteOpensThemAtOnce) {
     GameSettingRepository{}.update([&id](GameSetting& setting) { setting.uuid(id); });
     driver->pressBack();
 
-    const auto start = std::chrono::steady_clock::now();
     tap("button_setting");
     driver->screenshot();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{5});
+    // The record keeps the whole id, and the label lays out and paints only what a screen can show of it.
     EXPECT_EQ(textOf("label_uuid_value"), id);
-    EXPECT_TRUE(id.starts_with(driver->find<engine::Label>("label_uuid_value")->getLayout().lines.front()));
+    const engine::TextLayout& shown = driver->find<engine::Label>("label_uuid_value")->getLayout();
+    ASSERT_EQ(shown.lines.size(), 1U);
+    EXPECT_TRUE(id.starts_with(shown.lines.front()));
+    EXPECT_LT(shown.lines.front().size(), id.size() / 100);
 }
 
 TEST_F(Settings, TheSocialPagesTakeTurns) {

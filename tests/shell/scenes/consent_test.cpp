@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include "platform/engine/widgets/scroll_view.h"
 #include "tests/shell/menus_test.h"
 
@@ -102,18 +100,21 @@ TEST_F(Consent, AParagraphOfTheTermsFarTooLongToReadOpensThemAtOnce) {
     roots.insert(roots.begin(), dataFolder.path("assets"));
     engine::setAssetRoots(roots);
 
-    const auto start = std::chrono::steady_clock::now();
     launchInKorea();
     driver->screenshot();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{5});
     engine::setAssetRoots(usualRoots);
 
-    std::vector<std::string> firstLines;
+    // The screen opens with the start of the paragraph, and lays out only what a screen can show of it.
+    std::vector<const engine::TextLayout*> layouts;
     for (const auto& child : viewAbove("check_terms").getContent().getChildren())
         if (const auto& label = dynamic_cast<engine::Label&>(*child); label.getText() == paragraph)
-            firstLines.push_back(label.getLayout().lines.front());
-    ASSERT_EQ(firstLines.size(), 1U);
-    EXPECT_TRUE(paragraph.starts_with(firstLines.front()));
+            layouts.push_back(&label.getLayout());
+    ASSERT_EQ(layouts.size(), 1U);
+    const std::vector<std::string>& lines = layouts.front()->lines;
+    EXPECT_TRUE(paragraph.starts_with(lines.front()));
+    size_t laidOut = 0;
+    for (const std::string& line : lines) laidOut += line.size();
+    EXPECT_LT(laidOut, paragraph.size() / 10);
 }
 
 TEST_F(Consent, BackAtStartUpEndsTheGameWithNothingAgreed) {
