@@ -48,6 +48,8 @@ ContextAttributes GameApplication::getContextAttributes() const {
 bool GameApplication::onLaunch() {
     Clock::instance().start();
     setUpEngine();
+    // A kill in the middle of writing a file here, such as a more-games picture, leaves its unfinished copy behind.
+    removeUnfinishedWrites(writableDirectory());
     // Before the user id is saved, which would hide damaged settings.
     CloudDataSyncronizer::instance().inspectStoredRecords();
     RewardClient::instance().setupUUID();

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <thread>
 
 #include "platform/engine/app/application.h"
@@ -99,6 +100,14 @@ TEST_F(StartUp, GrantsAPurchaseThatWaitedForTheCheckWhenTheGameEndsFirst) {
     // Nothing else saves the player in this launch, so a lost grant leaves nothing stored.
     const Player stored = unpackRecord<Player>(engine::SettingsStore::shared().read("PLAYER")).value_or(Player{});
     EXPECT_EQ(stored.diamondCount(), STARTING_DIAMONDS + 3600);
+}
+
+TEST_F(StartUp, ClearsAwayWhatAKilledWriteLeftInTheDataFolder) {
+    dataFolder.write(".writing-1234", "half a picture");
+    dataFolder.write("kept.png", "a picture");
+    launchGame();
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.path(".writing-1234")));
+    EXPECT_TRUE(std::filesystem::exists(dataFolder.path("kept.png")));
 }
 
 TEST_F(StartUp, DamagedSettingsLetTheCloudReplaceOnlyAMissingPlayer) {
