@@ -102,7 +102,7 @@ void CloudDataSyncronizer::progress() {
 void CloudDataSyncronizer::runWhenIdle(std::function<void()> task) {
     {
         std::lock_guard lock{heldMutex};
-        if (current != Idle) return held.push_back(std::move(task));
+        if (current != Idle && !stopped) return held.push_back(std::move(task));
     }
     task();
 }
@@ -110,7 +110,16 @@ void CloudDataSyncronizer::runWhenIdle(std::function<void()> task) {
 void CloudDataSyncronizer::moveTo(Status next) {
     std::lock_guard lock{heldMutex};
     current = next;
-    if (next != Idle) return;
+    if (next == Idle) handOverHeld();
+}
+
+void CloudDataSyncronizer::stop() {
+    std::lock_guard lock{heldMutex};
+    stopped = true;
+    handOverHeld();
+}
+
+void CloudDataSyncronizer::handOverHeld() {
     for (std::function<void()>& task : std::exchange(held, {}))
         engine::runOnMainThread([this, task = std::move(task)] { runWhenIdle(task); });
 }

@@ -38,14 +38,22 @@ public:
     // a record restored from the cloud cannot be saved over what the task changes. Main thread.
     void runWhenIdle(std::function<void()> task);
 
+    // For the exit, once the cloud worker has stopped and nothing can be restored any more: what waited for the check
+    // goes to the main thread's queue, which the exit still empties, and what comes later runs at once. The status
+    // stays where the check was cut short. Main thread.
+    void stop();
+
 private:
     // Cloud worker.
     void moveTo(Status next);
+    // The caller holds `heldMutex`.
+    void handOverHeld();
 
     std::atomic<Status> current = Idle;
     std::atomic<engine::MonotonicTime> deadline{};
     bool inspected = false;
     // Guards the tasks, and the check's end, which hands them over.
     std::mutex heldMutex;
+    bool stopped = false;
     std::vector<std::function<void()>> held;
 };

@@ -34,7 +34,12 @@ void setUpEngine() {
 
 }  // namespace
 
-GameApplication::~GameApplication() { running = false; }
+GameApplication::~GameApplication() {
+    running = false;
+    cloudWorker.reset();
+    // A purchase that waited for the check must not go with it.
+    CloudDataSyncronizer::instance().stop();
+}
 
 ContextAttributes GameApplication::getContextAttributes() const {
     return {.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamples = 0};
@@ -43,6 +48,8 @@ ContextAttributes GameApplication::getContextAttributes() const {
 bool GameApplication::onLaunch() {
     Clock::instance().start();
     setUpEngine();
+    // A kill in the middle of writing a file here, such as a more-games picture, leaves its unfinished copy behind.
+    removeUnfinishedWrites(writableDirectory());
     // Before the user id is saved, which would hide damaged settings.
     CloudDataSyncronizer::instance().inspectStoredRecords();
     RewardClient::instance().setupUUID();

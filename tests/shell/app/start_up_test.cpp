@@ -1,7 +1,11 @@
+#include <filesystem>
+#include <thread>
+
 #include "platform/engine/app/application.h"
 #include "platform/engine/system/settings_store.h"
 #include "services/data/cloud_data_syncronizer.h"
 #include "services/data/record_format.h"
+#include "services/platform/java_notices.h"
 #include "tests/shell/menus_test.h"
 
 namespace {
@@ -82,6 +86,28 @@ TEST_F(StartUp, CountsTheLaunchInTheRecordThatTheCloudRestores) {
     EXPECT_EQ(textOf("label_purchase"), "1000");
     EXPECT_EQ(player().playCount(), 2U);
     EXPECT_TRUE(GameSettingRepository{}.load()->isValidUUID());
+}
+
+TEST_F(StartUp, GrantsAPurchaseThatWaitedForTheCheckWhenTheGameEndsFirst) {
+    // The sign-in answers only after ten minutes, so the check is still under way at the exit.
+    engine::config::setInteger("standIns.delayMs", 600000);
+    launchGame();
+    std::thread{notices::consumeProductSuccess, "product04"}.join();
+    driver->step(10);
+    ASSERT_TRUE(shows("Boot"));
+    quit();
+
+    // Nothing else saves the player in this launch, so a lost grant leaves nothing stored.
+    const Player stored = unpackRecord<Player>(engine::SettingsStore::shared().read("PLAYER")).value_or(Player{});
+    EXPECT_EQ(stored.diamondCount(), STARTING_DIAMONDS + 3600);
+}
+
+TEST_F(StartUp, ClearsAwayWhatAKilledWriteLeftInTheDataFolder) {
+    dataFolder.write(".writing-1234", "half a picture");
+    dataFolder.write("kept.png", "a picture");
+    launchGame();
+    EXPECT_FALSE(std::filesystem::exists(dataFolder.path(".writing-1234")));
+    EXPECT_TRUE(std::filesystem::exists(dataFolder.path("kept.png")));
 }
 
 TEST_F(StartUp, DamagedSettingsLetTheCloudReplaceOnlyAMissingPlayer) {
