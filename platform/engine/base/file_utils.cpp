@@ -105,6 +105,32 @@ private:
     int number;
 };
 
+// Fills a new file beside the path and then gives it the path's name: by renaming it, which replaces whatever the path
+// held, or by linking it, which fails with EEXIST if the path is taken. Returns 0 or the error, and logs nothing.
+int writeWhole(const std::string& path, std::span<const uint8_t> content, bool replaces) {
+    if (holdsNul(path)) return EINVAL;
+    std::error_code ignored;
+    const fs::path folder = fs::absolute(path, ignored).parent_path();
+    fs::create_directories(folder, ignored);
+
+    // Not mkstemp, whose files only their owner can read, whatever the umask.
+    const std::string temporary =
+        folder / (std::string{UNFINISHED_WRITE_PREFIX} + std::to_string(std::random_device{}()));
+    const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)};
+    if (!file.isOpen()) return errno;
+    // Held until the file has its name, so that it is not taken for a leftover meanwhile. Where files cannot be locked,
+    // no leftover is removed either, so the write goes on without.
+    file.lock();
+    const auto name = replaces ? rename : link;
+    const bool named = file.writeAll(content) && file.sync() && name(temporary.c_str(), path.c_str()) == 0;
+    const int error = named ? 0 : errno;
+    if (!named || !replaces) unlink(temporary.c_str());
+    if (error) return error;
+    // The new name outlasts a power cut only once the folder has reached the disk too.
+    Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
+    return 0;
+}
+
 }  // namespace
 
 std::vector<std::string> assetRoots() {
@@ -175,29 +201,13 @@ bool setWritableDirectory(std::string_view folder) {
 }
 
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content) {
-    if (holdsNul(path)) {
-        logFailure("cannot write", path, EINVAL);
-        return false;
-    }
-    std::error_code ignored;
-    const fs::path folder = fs::absolute(path, ignored).parent_path();
-    fs::create_directories(folder, ignored);
+    const int error = writeWhole(path, content, true);
+    if (error) logFailure("cannot write", path, error);
+    return error == 0;
+}
 
-    // Not mkstemp, whose files only their owner can read, whatever the umask.
-    const std::string temporary =
-        folder / (std::string{UNFINISHED_WRITE_PREFIX} + std::to_string(std::random_device{}()));
-    const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE)};
-    // Held until the file has its name, so that it is not taken for a leftover meanwhile. Where files cannot be locked,
-    // no leftover is removed either, so the write goes on without.
-    if (file.isOpen()) file.lock();
-    if (!file.isOpen() || !file.writeAll(content) || !file.sync() || rename(temporary.c_str(), path.c_str()) != 0) {
-        logFailure("cannot write", path);
-        if (file.isOpen()) unlink(temporary.c_str());
-        return false;
-    }
-    // The new name outlasts a power cut only once the folder has reached the disk too.
-    Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
-    return true;
+int createFileAtomically(const std::string& path, std::span<const uint8_t> content) {
+    return writeWhole(path, content, false);
 }
 
 void removeUnfinishedWrites(const std::string& folder) {

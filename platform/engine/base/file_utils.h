@@ -49,6 +49,9 @@ bool setWritableDirectory(std::string_view folder);
 // Replaces the file, creating its folder if need be. Whatever happens to the process or the disk, the path holds
 // either the old content or the whole of the new. A failure is logged.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content);
+// The same for a file that must not exist yet: an existing one is never replaced. Returns 0, or the error (EEXIST if
+// the path is taken), and logs nothing, so that the caller can say what failed.
+int createFileAtomically(const std::string& path, std::span<const uint8_t> content);
 
 // Removes what writes of files in the folder left behind when they were cut short, as by a kill, and leaves alone those
 // that another process has under way. Whatever cannot be removed stays.

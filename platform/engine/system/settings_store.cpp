@@ -1,9 +1,6 @@
 #include "platform/engine/system/settings_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -55,30 +52,6 @@ bool holds(const std::string& file, std::span<const uint8_t> value) {
     std::ifstream in{file, std::ios::binary};
     const std::vector<char> content{std::istreambuf_iterator<char>{in}, {}};
     return in && std::ranges::equal(content, value, {}, [](char c) { return static_cast<uint8_t>(c); });
-}
-
-// Creates the file, which must not exist yet, and leaves none behind if it cannot be written whole.
-int writeNewFile(const std::string& file, std::span<const uint8_t> value) {
-    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE);
-    if (descriptor < 0) return errno;
-    int error = 0;
-    while (!value.empty() && !error) {
-        const ssize_t count = write(descriptor, value.data(), value.size());
-        if (count > 0) value = value.subspan(count);
-        if (count < 0 && errno != EINTR) error = errno;
-    }
-    if (!error && fsync(descriptor) != 0) error = errno;
-    close(descriptor);
-    if (error) {
-        unlink(file.c_str());
-        return error;
-    }
-    // The name outlasts a power cut only once the folder has reached the disk too.
-    if (const int folder = open(std::filesystem::path{file}.parent_path().c_str(), O_RDONLY | O_CLOEXEC); folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -251,7 +224,7 @@ SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<
 
     std::string file = first;
     for (int copy = 2;; file = first + "-" + std::to_string(copy++)) {
-        const int error = writeNewFile(file, value);
+        const int error = createFileAtomically(file, value);
         if (!error) return {file, {}};
         if (error != EEXIST) return {{}, problemOf(file, error)};
         // Launches that find the same value, until something replaces it, keep one copy.
