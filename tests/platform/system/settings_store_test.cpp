@@ -24,6 +24,14 @@ protected:
     }
     Bytes load(const std::string& key) const { return SettingsStore{path}.read(key); }
 
+    // Spoils the file's last page, which is the index of the keys, and returns what the file then holds.
+    std::string spoilTheIndex() {
+        std::string file = readTextFile(path).value();
+        file.replace(file.size() - 4096, 4096, 4096, 'x');
+        folder.write("settings.db", file);
+        return file;
+    }
+
     TemporaryDataFolder folder;
     const std::string path = folder.path("settings.db");
 };
@@ -138,10 +146,7 @@ TEST_F(Store, EveryDamagedFileIsMovedAside) {
 
 TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
     save("key", {1, 2, 3});
-    // The last page is the index of the keys.
-    std::string file = readTextFile(path).value();
-    file.replace(file.size() - 4096, 4096, 4096, 'x');
-    folder.write("settings.db", file);
+    const std::string file = spoilTheIndex();
 
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
     EXPECT_EQ(readTextFile(path + ".damaged"), file);
@@ -150,9 +155,7 @@ TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
 
 TEST_F(Store, WhatIsReadableInADamagedFileReachesItsNewFileOnceThereIsRoom) {
     save("key", {1, 2, 3});
-    std::string file = readTextFile(path).value();
-    file.replace(file.size() - 4096, 4096, 4096, 'x');
-    folder.write("settings.db", file);
+    spoilTheIndex();
     {
         std::optional<DiskLimit> limit{std::in_place, 0};
         SettingsStore store{path};
