@@ -40,7 +40,11 @@ Words ProgramTest::playerOptions(const std::string& data) const {
 
 Outcome ProgramTest::play(const std::string& script, const std::string& data, const std::string& out) const {
     dataFolder.write("script", script);
-    return run(joined(playerOptions(data), {"--offscreen", "--script", "script", "--out", out}));
+    return Process{scriptCommand("script", data, out)}.finish();
+}
+
+Words ProgramTest::scriptCommand(const std::string& scriptFile, const std::string& data, const std::string& out) const {
+    return command(joined(playerOptions(data), {"--offscreen", "--script", scriptFile, "--out", out}));
 }
 
 std::optional<Player> ProgramTest::storedPlayer(const std::string& data) const {

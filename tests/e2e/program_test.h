@@ -34,6 +34,8 @@ protected:
     Words playerOptions(const std::string& data) const;
     // Screenshots go to the folder `out`.
     Outcome play(const std::string& script, const std::string& data = "data", const std::string& out = "out") const;
+    // The words that play the script file of that name in the test's folder, for a launch that the test steers itself.
+    Words scriptCommand(const std::string& scriptFile, const std::string& data, const std::string& out) const;
 
     // Nothing if there is no readable record.
     std::optional<Player> storedPlayer(const std::string& data = "data") const;

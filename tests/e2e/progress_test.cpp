@@ -88,9 +88,7 @@ TEST_F(Launches, KeepWhatAPlayEarnedBeforeTheSystemKilledTheGameInTheBackground)
     dataFolder.write("script", TO_PLAY +
                                    "wait GameScene/label_message 1800\nframes 30\nbackground\n"
                                    "screenshot background\nscreenshot held\n");
-    Words arguments = playerOptions("data");
-    arguments.insert(arguments.end(), {"--offscreen", "--script", "script", "--out", "out"});
-    Process game{command(arguments)};
+    Process game{scriptCommand("script", "data", "out")};
     EXPECT_TRUE(eventually([&] { return game.hasEnded() || fs::exists(path("out/01-background.png")); }));
     game.signal(SIGKILL);
     const Outcome killed = game.finish();
@@ -161,9 +159,7 @@ TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
 
 TEST_F(Launches, LeaveAFolderInUseToTheCopyUsingItUntilThatOneEndsHoweverItEnds) {
     dataFolder.write("first-script", TO_MAIN_MENU + "screenshot menu\nwait Nothing 1000000\n");
-    Words firstCopy = playerOptions("data");
-    firstCopy.insert(firstCopy.end(), {"--offscreen", "--script", "first-script", "--out", "first"});
-    Process first{command(firstCopy)};
+    Process first{scriptCommand("first-script", "data", "first")};
     ASSERT_TRUE(eventually([this] { return fs::exists(path("first/01-menu.png")); })) << first.getOutput();
 
     const std::map<std::string, size_t> before = contentsOf(path("data"));
