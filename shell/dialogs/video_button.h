@@ -15,4 +15,9 @@ namespace screen {
                                                                      std::string_view buttonName = "button_movie",
                                                                      std::string_view amountLabelName = "label_movie");
 
+// Takes the offer back for good: the button turns grey and stays so, and a video that has been asked for but is not
+// on screen yet is never shown. One that is on screen is seen out, and what it earns is granted all the same.
+void withdrawVideo(std::shared_ptr<AdRewardedVideoDialog>& dialog, engine::Node& root,
+                   std::string_view buttonName = "button_movie", std::string_view amountLabelName = "label_movie");
+
 }  // namespace screen

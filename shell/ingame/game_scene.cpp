@@ -276,13 +276,13 @@ void GameScene::buyContinue(bool atFullPower) {
         openDiamondDialog();
         return;
     }
-    saveData.requestUseDiamond(price);
+    // Charged only once the continue begins.
     continuePrice = price;
-    wallet().increaseContinueCount();
     Sound::instance().playSE(Sound::SE_CONTINUE_OK);
     fullPower = atFullPower;
     queueScore();
 
+    dialog->settle();
     continueStep = ContinueStep::Continuing;
     continueTimer = 0;
     fadeLayer->darken();
@@ -291,14 +291,22 @@ void GameScene::buyContinue(bool atFullPower) {
 void GameScene::continuePlay() {
     Sound::instance().stopAll();
     closeDialog();
+    // Whatever has changed the balance in the dark, a continue is never given for less than its price.
+    if (!wallet().hasDiamond(continuePrice)) {
+        fadeLayer->lighten();
+        openDiamondDialog();
+        return;
+    }
     // Read first: a title that misses its continue point may have done anything to it.
     const uint32_t score = emuMain->getScore();
     if (!emuMain->toContinue(fullPower)) {
-        // A continue that never came is not paid for.
-        wallet().addDiamond(std::exchange(continuePrice, 0), false);
         toResultScene(difficulty, score, 0, rules.getDiamondsEarned());
         return;
     }
+    // In the very frame that the continue begins, before the board runs on. An app that is ended before this is
+    // written takes the continue with it, and nothing that the continue earns can be written before its price.
+    saveData.requestUseDiamond(continuePrice);
+    wallet().increaseContinueCount();
     resumePlay();
     fadeLayer->lighten();
 }

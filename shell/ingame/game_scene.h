@@ -92,7 +92,7 @@ private:
     bool yesNoIsRetry = false;
     ContinueStep continueStep = ContinueStep::Asking;
     float continueTimer = 0;
-    // What the continue that is under way has cost.
+    // What the continue that is under way is to cost when it begins.
     unsigned continuePrice = 0;
     // Counts only while there is no host.
     int frameCounter = 0;

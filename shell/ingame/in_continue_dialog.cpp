@@ -23,6 +23,14 @@ bool InContinueDialog::init() {
     return true;
 }
 
+void InContinueDialog::settle() {
+    InPolledDialog::settle();
+    for (const char* name : {"button_close", "button_yes", "button_yes_full"})
+        require<engine::Button>(name).setEnabled(false);
+    // Play would go on under the video, which takes the screen until it ends.
+    screen::withdrawVideo(videoDialog, *this);
+}
+
 void InContinueDialog::setCost(unsigned normal, unsigned fullPower) {
     if (auto* label = find<engine::Label>("label_yes")) label->setText(std::to_string(normal));
     if (auto* label = find<engine::Label>("label_yes_full")) label->setText(std::to_string(fullPower));

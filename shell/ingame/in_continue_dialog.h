@@ -11,6 +11,8 @@ class InContinueDialog : public InPolledDialog {
 public:
     bool init();
     void setCost(unsigned normal, unsigned fullPower);
+    // Once a continue has been bought: the dialog stays up while the screen goes dark, with every button unlit.
+    void settle() override;
 
 private:
     std::shared_ptr<AdRewardedVideoDialog> videoDialog;

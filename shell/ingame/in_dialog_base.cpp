@@ -8,7 +8,7 @@ bool InDialogBase::init() {
     addListener(DialogEventListener::createTouchListener());
     addListener(DialogEventListener::createKeyboardListener([this](engine::KeyCode key, engine::KeyEvent& event) {
         event.stop();
-        if (key != engine::KeyCode::BACK) return;
+        if (key != engine::KeyCode::BACK || ignoresBack) return;
         screen::playPressEffect();
         setCloseFlag();
         if (removeOnClose) requestRelease();

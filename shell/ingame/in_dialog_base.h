@@ -16,6 +16,8 @@ protected:
     // The Back key removes the dialog; otherwise that is left to whoever opened it.
     bool removeOnClose = false;
     bool closeFlag = false;
+    // The Back key does nothing at all, though it still reaches nothing behind the dialog.
+    bool ignoresBack = false;
 };
 
 // A dialog that only notes the player's answer. The scene polls it, removes the dialog and acts.
@@ -25,6 +27,9 @@ public:
 
     Result getResult() const { return result; }
     void setCloseFlag() override { result = Result::No; }
+    // For an answer that has been acted on for good while the dialog stays up: from now until it is removed, nothing
+    // on it can be pressed and the Back key does nothing.
+    virtual void settle() { ignoresBack = true; }
 
 protected:
     screen::Handler answer(Result given) {

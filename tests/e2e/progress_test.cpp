@@ -104,6 +104,31 @@ TEST_F(Launches, KeepWhatAPlayEarnedBeforeTheSystemKilledTheGameInTheBackground)
     EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS + FIRST_STAGE_REWARD);
 }
 
+TEST_F(Launches, ChargeNothingForAContinueThatTheGameEndedBeforeItBegan) {
+    // The second screenshot goes to a pipe that nobody reads, so the game waits in the dark until it is killed.
+    fs::create_directories(path("killed-out"));
+    ASSERT_EQ(mkfifo(path("killed-out/02-held.png").c_str(), 0600), 0);
+    const std::string intoTheDark = TO_PLAY +
+                                    "frames 150\ndrag 360 100 360 1200 40\nwait InContinueDialog 3600\n"
+                                    "tap button_yes\nframes 10\nscreenshot dark\n";
+    dataFolder.write("killed-script", intoTheDark + "screenshot held\n");
+    Process game{scriptCommand("killed-script", "killed", "killed-out")};
+    EXPECT_TRUE(eventually([&] { return game.hasEnded() || fs::exists(path("killed-out/01-dark.png")); }));
+    game.signal(SIGKILL);
+    const Outcome killed = game.finish();
+    ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed;
+
+    // The script's end closes the game as a closed window does.
+    ASSERT_THAT(play(intoTheDark, "closed", "closed-out"), succeeds());
+
+    for (const std::string data : {"killed", "closed"}) {
+        ASSERT_THAT(play(TO_MAIN_MENU, data, data + "-again"), succeeds()) << data;
+        // Whatever the play earned before it ended, a close writes and a kill loses; the continue costs nothing.
+        const Player kept = storedPlayer(data).value();
+        EXPECT_EQ(kept.diamondCount(), STARTING_DIAMONDS + kept.totalDiamondCount()) << data;
+    }
+}
+
 TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
     buyFullPowerStart();
     ASSERT_THAT(play(TO_MAIN_MENU), succeeds());

@@ -161,21 +161,53 @@ TEST_F(GameSceneTest, ContinuesGetDearerAndTheBestScoreBetweenThemCounts) {
     EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingNormal", 9000)));
 }
 
-TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnce) {
+TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnceItBegins) {
     startPlay();
     loseGame();
     tap("button_yes");
-    tap("button_yes_full");
+    driver->tapAt(middleOf("button_yes_full"));
     driver->pressBack();
     driver->step(29);
     EXPECT_EQ(colorAt(middleOf("button_yes")), engine::BLACK);
     driver->step(27);
     EXPECT_EQ(state(), State::ContinueDialog);
+    EXPECT_EQ(diamonds(), 300U);
     driver->step(3);
     EXPECT_EQ(state(), State::Play);
     EXPECT_EQ(diamonds(), 270U);
     driver->step(30);
     EXPECT_NE(colorAt(middleOf("Button_pause")), engine::BLACK);
+}
+
+TEST_F(GameSceneTest, AContinueThatNeverBeginsCostsNothing) {
+    for (const char* button : {"button_yes", "button_yes_full"}) {
+        startPlay();
+        loseGame();
+        tap(button);
+        driver->step(30);
+        // Left in the dark, as when the app is ended.
+        engine::scenes().replace(engine::create<engine::Scene>());
+        driver->step(2);
+        EXPECT_EQ(diamonds(), 300U) << button;
+    }
+}
+
+TEST_F(GameSceneTest, ABalanceThatNoLongerCoversAPaidContinueWhenItWouldBeginOffersTheShop) {
+    startPlay();
+    loseGame();
+    tap("button_yes");
+    driver->step(30);
+    setDiamonds(10);
+    driver->step(35);
+    EXPECT_EQ(state(), State::DiamondDialog);
+    EXPECT_EQ(diamonds(), 10U);
+    EXPECT_TRUE(host().isEmulatorExecuteEnd());
+    driver->step(30);
+    EXPECT_NE(colorAt(middleOf("InDiaDialog/button_yes")), engine::BLACK);
+
+    driver->pressBack();
+    EXPECT_EQ(state(), State::ContinueDialog);
+    EXPECT_EQ(textOf("label_yes"), "30");
 }
 
 TEST_F(GameSceneTest, ATitleThatMissesItsContinuePointEndsThePlayAndKeepsThePrice) {
@@ -225,20 +257,32 @@ TEST_F(GameSceneTest, AVideoHelpsToPayForAContinue) {
     continueWith("button_yes");
 }
 
-TEST_F(GameSceneTest, AVideoStartedJustAfterAContinueWasPaidStillGivesItsReward) {
+TEST_F(GameSceneTest, NothingOnTheDialogOfAPaidContinueCanBePressed) {
     engine::config::setFlag("standIns.ads.rewardedVideos", true);
-    startPlay();
-    loseGame();
-    ASSERT_TRUE(driver->waitUntil([this] { return driver->find<engine::Button>("button_movie")->isEnabled(); }));
-    tap("button_yes");
-    tap("button_movie");
-    const uint32_t afterPaying = diamonds();
+    // A video that loads only once the continue is paid must not light its button either.
+    for (const int videoDelayMs : {0, 100}) {
+        startPlay();
+        engine::config::setInteger("standIns.delayMs", videoDelayMs);
+        loseGame();
+        const auto* movie = driver->find<engine::Button>("button_movie");
+        if (videoDelayMs == 0) {
+            ASSERT_TRUE(driver->waitUntil([movie] { return movie->isEnabled(); }));
+        }
+        tap("button_yes");
+        driver->step(10);
+        for (const char* button : {"button_movie", "button_yes", "button_yes_full", "button_close"}) {
+            EXPECT_FALSE(driver->find<engine::Button>(button)->isEnabled()) << button << " " << videoDelayMs;
+            driver->tapAt(middleOf(button));
+        }
+        driver->pressBack();
 
-    ASSERT_TRUE(driver->waitUntilGone("InContinueDialog"));
-    ASSERT_TRUE(shows("standin_video"));
-    ASSERT_TRUE(driver->waitUntilGone("standin_video"));
-    driver->step(5);
-    EXPECT_EQ(diamonds(), afterPaying + 30);
+        waitForShip();
+        driver->step(60);
+        EXPECT_FALSE(shows("standin_video")) << videoDelayMs;
+        EXPECT_EQ(state(), State::Play) << videoDelayMs;
+        EXPECT_EQ(diamonds(), 270U) << videoDelayMs;
+        setDiamonds(300);
+    }
 }
 
 TEST_F(GameSceneTest, ANoDeathScoreIsShownButNeverRecorded) {
