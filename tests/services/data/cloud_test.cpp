@@ -72,6 +72,8 @@ protected:
     }
 
     static bool isMarked() { return GameSettingRepository{}.load()->isLoadedFromFirebase(); }
+    // What a second connection to the store sees, which is only what has been flushed.
+    engine::Bytes flushed(const char* key) const { return engine::SettingsStore{folder.path("settings.db")}.read(key); }
 
     const Player local = playerWith(7);
     const Player remote = playerWith(5000);
@@ -190,13 +192,14 @@ TEST_P(CloudSync, GivesUpInTimeAndIgnoresWhatAnswersLate) {
     EXPECT_EQ(player(), remote);
 }
 
-TEST_P(CloudSync, APurchaseHandedOverDuringTheCheckIsGrantedOnTopOfTheRestore) {
+TEST_P(CloudSync, APurchaseHandedOverDuringTheCheckIsStoredAtOnceAndKeptThroughTheRestore) {
     sync.syncRequest();
     notices::consumeProductSuccess("product04");
     engine::runMainThreadQueue();
+    EXPECT_EQ(unpackRecord<Player>(flushed("PLAYER")).value().diamondCount(), 7U + 3600U);
     stepUntilResolved();
-    EXPECT_EQ(player(), remote);
-    engine::runMainThreadQueue();
+    EXPECT_EQ(player().diamondCount(), 5000U + 3600U);
+    relaunch();
     EXPECT_EQ(player().diamondCount(), 5000U + 3600U);
 }
 
@@ -211,7 +214,8 @@ TEST_P(CloudSync, ADamagedLocalRecordIsRestoredInsteadOfUploaded) {
 
     signIn = 1;
     EXPECT_THAT(launch(), ElementsAre("auth", "load"));
-    EXPECT_EQ(player(), remote);
+    EXPECT_EQ(player().diamondCount(), remote.diamondCount());
+    EXPECT_EQ(player().playCount(), 1U) << "This install's launches are kept.";
     EXPECT_TRUE(isMarked());
 }
 
