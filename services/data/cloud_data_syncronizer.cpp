@@ -67,7 +67,11 @@ Status awaitLoad() {
     const bool localIsReadable = !PlayerDefaultRepository{}.isUnreadable();
     updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository>(
         [&](Player& player, UnbackedGrants& grants, GameSetting& setting) {
-            if (restored) player = grants.restore(*restored, bytes, localIsReadable ? &player : nullptr);
+            // With nothing in the cloud, a damaged record still gets back what this install was granted.
+            if (restored)
+                player = grants.restore(*restored, bytes, localIsReadable ? &player : nullptr);
+            else if (!localIsReadable)
+                player = grants.restore(Player{}, {}, nullptr);
             setting.markLoadedFromFirebase();
         });
     return Idle;

@@ -332,6 +332,16 @@ TEST_P(Ledger, AConfirmedUploadBacksTheGrantsAndAFailedOneLeavesThem) {
     EXPECT_EQ(ledger().diamonds(), 50U);
 }
 
+TEST_P(Ledger, ADamagedRecordWithNothingInTheCloudGetsItsGrantsBack) {
+    blob.reset();
+    launch();
+    buy(500);
+    store("PLAYER", "\xC1");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 800U);
+    EXPECT_TRUE(isMarked());
+}
+
 TEST_P(Ledger, CarriesTheTotalWonInPlayToo) {
     available = false;
     launch();
