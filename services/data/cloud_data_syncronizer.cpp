@@ -1,11 +1,13 @@
 #include "services/data/cloud_data_syncronizer.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
-#include "platform/engine/system/main_thread.h"
 #include "platform/engine/system/settings_store.h"
 #include "services/data/cloud_repository.h"
 #include "services/data/firebase_storage_client.h"
+#include "services/data/record_format.h"
 #include "services/data/repositories.h"
 #include "services/platform/play_center.h"
 
@@ -27,7 +29,7 @@ Status awaitSignIn() {
     return WaitingForAuth;
 }
 
-Status awaitAuth() {
+Status awaitAuth(bool& uploading) {
     const FirebaseStorageClient::Status auth = FirebaseStorageClient::instance().status();
     if (auth == FirebaseStorageClient::Authenticating) return WaitingForAuth;
     if (auth != FirebaseStorageClient::Authenticated) return Idle;
@@ -37,8 +39,15 @@ Status awaitAuth() {
         cloud.loadRequest();
         return WaitingForLoad;
     }
-    // Start-up does not wait for the upload.
-    cloud.saveRequest(PlayerDefaultRepository{}.load().get());
+    // What is sent is noted first, so that a restore can tell these bytes in the cloud even if no answer comes.
+    std::vector<uint8_t> bytes;
+    updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository>(
+        [&](const Player& player, UnbackedGrants& grants) {
+            bytes = packRecord(player);
+            grants.sent(bytes);
+        });
+    cloud.saveRequest(bytes);
+    uploading = true;
     return Idle;
 }
 
@@ -49,10 +58,22 @@ Status awaitLoad() {
     const CloudRepository::Status result = cloud.status();
     if (result == CloudRepository::Loading) return WaitingForLoad;
 
-    const std::shared_ptr<Player> restored = result == CloudRepository::Loaded ? cloud.loaded() : nullptr;
-    if (restored) PlayerDefaultRepository{}.save(restored.get());
-    if (restored || result == CloudRepository::NotFound)
-        GameSettingRepository{}.update([](GameSetting& setting) { setting.markLoadedFromFirebase(); });
+    const std::vector<uint8_t> bytes = result == CloudRepository::Loaded ? cloud.loadedBytes() : std::vector<uint8_t>{};
+    const std::optional<Player> restored = unpackRecord<Player>(bytes);
+    if (!restored && result != CloudRepository::NotFound) return Idle;
+
+    // Read before the locks are taken. Only a save can make it readable meanwhile, and that leaves the default with
+    // what was granted since, which the ledger holds as well.
+    const bool localIsReadable = !PlayerDefaultRepository{}.isUnreadable();
+    updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository>(
+        [&](Player& player, UnbackedGrants& grants, GameSetting& setting) {
+            // With nothing in the cloud, a damaged record still gets back what this install was granted.
+            if (restored)
+                player = grants.restore(*restored, bytes, localIsReadable ? &player : nullptr);
+            else if (!localIsReadable)
+                player = grants.restore(Player{}, {}, nullptr);
+            setting.markLoadedFromFirebase();
+        });
     return Idle;
 }
 
@@ -66,17 +87,20 @@ CloudDataSyncronizer& CloudDataSyncronizer::instance() {
 void CloudDataSyncronizer::inspectStoredRecords() {
     if (std::exchange(inspected, true)) return;
 
-    // The default that stands in for a damaged player must not be uploaded over the only good copy.
-    PlayerDefaultRepository player;
-    if (player.isUnreadable()) {
+    // The default that stands in for a damaged player must not be uploaded over the only good copy. Damaged settings
+    // leave the install unchecked too: a restore keeps what this install has on top of the cloud's copy, whether that
+    // is older or richer, and with no copy in the cloud the local record stays.
+    if (PlayerDefaultRepository{}.isUnreadable())
         GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
-        return;
-    }
-    // Damaged settings say nothing about the player, and an older cloud copy must not replace one that can be read.
-    // With no player stored at all, as on a new install, a restore loses nothing, so the install stays unchecked.
-    const bool playerIsStored = !engine::SettingsStore::shared().read(player.dataKey()).empty();
-    if (playerIsStored && GameSettingRepository{}.isUnreadable())
-        GameSettingRepository{}.update([](GameSetting& setting) { setting.markLoadedFromFirebase(); });
+
+    // A store from before grants were counted may hold some that the cloud lacks, so its count is incomplete. A new
+    // install starts with a complete one, which tells it from such a store at its next launch.
+    const engine::SettingsStore& store = engine::SettingsStore::shared();
+    UnbackedGrantsRepository grants;
+    if (!store.read(grants.dataKey()).empty() || grants.isUnreadable()) return;
+    const bool fromBefore = !store.read(PlayerDefaultRepository{}.dataKey()).empty();
+    const UnbackedGrants counted = fromBefore ? UnbackedGrants::standInForUnreadable() : UnbackedGrants{};
+    grants.save(&counted);
 }
 
 void CloudDataSyncronizer::syncRequest() {
@@ -88,38 +112,26 @@ void CloudDataSyncronizer::syncRequest() {
 
 void CloudDataSyncronizer::progress() {
     const Status now = current;
-    if (now == Idle) return;
+    if (now == Idle) return settleUpload();
     // Whatever the services answer from now on comes too late: start-up has gone on with the local record.
-    if (engine::monotonicTime() >= deadline.load()) return moveTo(Idle);
+    if (engine::monotonicTime() >= deadline.load()) {
+        current = Idle;
+        return;
+    }
     switch (now) {
         case Idle: break;
-        case WaitingForSignIn: moveTo(awaitSignIn()); break;
-        case WaitingForAuth: moveTo(awaitAuth()); break;
-        case WaitingForLoad: moveTo(awaitLoad()); break;
+        case WaitingForSignIn: current = awaitSignIn(); break;
+        case WaitingForAuth: current = awaitAuth(uploading); break;
+        case WaitingForLoad: current = awaitLoad(); break;
     }
 }
 
-void CloudDataSyncronizer::runWhenIdle(std::function<void()> task) {
-    {
-        std::lock_guard lock{heldMutex};
-        if (current != Idle && !stopped) return held.push_back(std::move(task));
-    }
-    task();
-}
-
-void CloudDataSyncronizer::moveTo(Status next) {
-    std::lock_guard lock{heldMutex};
-    current = next;
-    if (next == Idle) handOverHeld();
-}
-
-void CloudDataSyncronizer::stop() {
-    std::lock_guard lock{heldMutex};
-    stopped = true;
-    handOverHeld();
-}
-
-void CloudDataSyncronizer::handOverHeld() {
-    for (std::function<void()>& task : std::exchange(held, {}))
-        engine::runOnMainThread([this, task = std::move(task)] { runWhenIdle(task); });
+// A failed upload leaves the grants counted, for the next one or a restore.
+void CloudDataSyncronizer::settleUpload() {
+    if (!uploading) return;
+    const CloudRepository::Status result = PlayerCloudRepository::instance().status();
+    if (result == CloudRepository::Saving) return;
+    uploading = false;
+    if (result == CloudRepository::Saved)
+        UnbackedGrantsRepository{}.update([](UnbackedGrants& grants) { grants.confirmSent(); });
 }

@@ -1,5 +1,6 @@
 // The cloud check at start-up. Until an install has completed one, a Player found in the cloud replaces the local
-// one; after that, each launch uploads the local one. Nothing is merged.
+// one, with whatever this install was granted since its last upload landed given again on top, and its progress kept;
+// after that, each launch uploads the local one.
 //
 // The main thread requests the check and watches the status; the cloud worker steps it.
 #pragma once
@@ -7,9 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <vector>
 
 #include "platform/engine/system/time_source.h"
 
@@ -18,7 +16,7 @@ public:
     enum Status : int32_t { Idle = 0, WaitingForSignIn = 1, WaitingForAuth = 3, WaitingForLoad = 4 };
 
     // Start-up waits no longer than this for the check. A check that runs out of time ends as a failed one, and
-    // whatever answers after that is ignored until the next launch.
+    // whatever answers after that is ignored until the next launch. The upload is not waited for at all.
     static constexpr engine::Duration TIME_LIMIT = std::chrono::seconds{10};
 
     static CloudDataSyncronizer& instance();
@@ -30,30 +28,19 @@ public:
 
     // Does nothing while a check is under way. Main thread.
     void syncRequest();
-    // One step. The cloud worker follows it with PlayerCloudRepository's `progress`.
+    // One step. The cloud worker follows it with PlayerCloudRepository's `progress`. Once the check is over, it goes on
+    // watching the upload, and notes when it has landed.
     void progress();
     Status status() const { return current; }
 
-    // Runs the task now if no check is under way, and otherwise on the main thread once the check has ended, so that
-    // a record restored from the cloud cannot be saved over what the task changes. Main thread.
-    void runWhenIdle(std::function<void()> task);
-
-    // For the exit, once the cloud worker has stopped and nothing can be restored any more: what waited for the check
-    // goes to the main thread's queue, which the exit still empties, and what comes later runs at once. The status
-    // stays where the check was cut short. Main thread.
-    void stop();
-
 private:
     // Cloud worker.
-    void moveTo(Status next);
-    // The caller holds `heldMutex`.
-    void handOverHeld();
+    void settleUpload();
 
     std::atomic<Status> current = Idle;
     std::atomic<engine::MonotonicTime> deadline{};
+    // Like the whole object, these assume one launch a process; tests that play several renew the object.
     bool inspected = false;
-    // Guards the tasks, and the check's end, which hands them over.
-    std::mutex heldMutex;
-    bool stopped = false;
-    std::vector<std::function<void()>> held;
+    // Cloud worker: an upload was asked for and has not been settled yet.
+    bool uploading = false;
 };

@@ -42,8 +42,9 @@ public:
 
     bool loadRequest() { return repository.loadRequest(dataKey()); }
 
-    bool saveRequest(const T* record) {
-        const std::vector<uint8_t> bytes = packRecord(*record);
+    bool saveRequest(const T* record) { return saveRequest(packRecord(*record)); }
+    // The bytes of a packed record.
+    bool saveRequest(const std::vector<uint8_t>& bytes) {
         repository.saveRequest(dataKey(), bytes.data(), bytes.size());
         return true;
     }
@@ -53,6 +54,9 @@ public:
         const std::optional<T> record = unpackRecord<T>(repository.loadedData());
         return record ? std::make_shared<T>(*record) : nullptr;
     }
+
+    // The last loaded blob as it came.
+    std::vector<uint8_t> loadedBytes() const { return repository.loadedData(); }
 
     void progress() { repository.progress(); }
     CloudRepository::Status status() const { return repository.status(); }

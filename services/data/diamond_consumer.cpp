@@ -32,7 +32,16 @@ void DiamondConsumer::useDiamond(unsigned count) {
 }
 
 void DiamondConsumer::addDiamond(unsigned count, bool countInTotal) {
-    players->update([&](Player& player) { player.addDiamond(count, countInTotal); });
+    updateTogether<PlayerRepository, UnbackedGrantsRepository>(
+        [&](Player& player, UnbackedGrants& grants) { addDiamond(player, grants, count, countInTotal); });
+}
+
+void DiamondConsumer::addDiamond(Player& player, UnbackedGrants& grants, unsigned count, bool countInTotal) {
+    const Player before = player;
+    player.addDiamond(count, countInTotal);
+    // What the balance took, which stops at its end.
+    grants.grant(player.diamondCount() - before.diamondCount(),
+                 player.totalDiamondCount() - before.totalDiamondCount());
 }
 
 void DiamondConsumer::addDiamond(const Item& item) { addDiamond(item.diaNum(), false); }

@@ -1,5 +1,5 @@
-// The one way to test, spend and grant diamonds, and the holder of their prices. Every change is saved at once.
-// Main thread only.
+// The one way to test, spend and grant diamonds, and the holder of their prices. Every change is saved at once, and
+// every grant is counted among those that the cloud copy may lack, in the same flush. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,8 @@ public:
     // Only diamonds won in play count in the total.
     void addDiamond(unsigned count, bool countInTotal);
     void addDiamond(const Item& item);
+    // The grant for callers that change other records in the same save; both records must be saved together.
+    static void addDiamond(Player& player, UnbackedGrants& grants, unsigned count, bool countInTotal);
 
     unsigned fullPowerStartDiamondCount(Difficulty difficulty) const;
     bool hasFullPowerStartDiamond(Difficulty difficulty) const;

@@ -20,6 +20,8 @@ public:
     // The counts stop at their ends instead of wrapping.
     void addDiamond(unsigned count, bool countInTotal);
     void subDiamond(unsigned count);
+    // Raises the balance and the total won to at least these, as far as they go.
+    void raiseDiamondsTo(uint64_t balance, uint64_t won);
 
     // Counts launches of the app, the current one included.
     uint32_t playCount() const { return play_count_; }
@@ -36,6 +38,10 @@ public:
     // Whether the review prompt has been shown.
     bool reviewed() const { return reviewed_; }
     void doneReview() { reviewed_ = true; }
+
+    // Keeps what another copy of the player achieved on top of this one: cleared stages and unlocked difficulties,
+    // the higher of each high score and of the launch count, and whether the review prompt has been shown.
+    void keepProgressOf(const Player& other);
 
     bool operator==(const Player&) const = default;
 

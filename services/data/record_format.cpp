@@ -11,13 +11,14 @@
 #include "services/data/gdpr.h"
 #include "services/data/korea_terms.h"
 #include "services/data/player.h"
+#include "services/data/unbacked_grants.h"
 
 namespace {
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
 
-// The records are two levels deep; the rest is room for whatever a newer build keeps under keys of its own.
-constexpr size_t MAX_DEPTH = 1024;
+// The records are two levels deep. Anything deeper is refused anyway, but this stops the reading early.
+constexpr size_t MAX_DEPTH = 3;
 
 // Timestamps are converted here because the library's own conversion overflows at the ends of the range, where
 // Clock::NEVER lies.
@@ -150,7 +151,12 @@ std::optional<Record> unpackRecord(std::span<const uint8_t> bytes) {
         if (!msgpack::parse(data, size, dryRun)) return std::nullopt;
 
         const msgpack::unpack_limit limits{size, size, size, size, size, MAX_DEPTH};
-        return readRecord<Record>(msgpack::unpack(data, size, nullptr, nullptr, limits).get());
+        const std::optional<Record> record =
+            readRecord<Record>(msgpack::unpack(data, size, nullptr, nullptr, limits).get());
+        // Only what this program writes is read: bytes that decode, but not to exactly this, are damaged (a key with a
+        // flipped bit, a lost or repeated pair, bytes after the end), and their record must not pass for a default.
+        if (!record || !std::ranges::equal(packRecord(*record), bytes)) return std::nullopt;
+        return record;
     } catch (const msgpack::unpack_error&) {
         return std::nullopt;
     } catch (const msgpack::type_error&) {
@@ -163,9 +169,11 @@ template std::vector<uint8_t> packRecord(GameSetting);
 template std::vector<uint8_t> packRecord(BonusTimer);
 template std::vector<uint8_t> packRecord(KoreaTerms);
 template std::vector<uint8_t> packRecord(Gdpr);
+template std::vector<uint8_t> packRecord(UnbackedGrants);
 
 template std::optional<Player> unpackRecord(std::span<const uint8_t>);
 template std::optional<GameSetting> unpackRecord(std::span<const uint8_t>);
 template std::optional<BonusTimer> unpackRecord(std::span<const uint8_t>);
 template std::optional<KoreaTerms> unpackRecord(std::span<const uint8_t>);
 template std::optional<Gdpr> unpackRecord(std::span<const uint8_t>);
+template std::optional<UnbackedGrants> unpackRecord(std::span<const uint8_t>);

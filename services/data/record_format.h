@@ -1,7 +1,7 @@
 // The stored form of a record: one msgpack map from the names in the record's `fields` to their values. The settings
 // store and the cloud hold the same bytes. Any thread.
 //
-// Both functions exist for Player, GameSetting, BonusTimer, KoreaTerms and Gdpr.
+// Both functions exist for Player, GameSetting, BonusTimer, KoreaTerms, Gdpr and UnbackedGrants.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 template <class Record>
 std::vector<uint8_t> packRecord(Record record);
 
-// Unknown keys are ignored and missing ones keep their defaults, so that older and newer builds can read each other's
-// records. Malformed bytes, or a known key with a value of the wrong type, give nothing at all.
+// Gives nothing at all unless the bytes are exactly what `packRecord` makes of some record: each key once, in its
+// order, no other key, every value in its shortest form and nothing after the map.
 template <class Record>
 std::optional<Record> unpackRecord(std::span<const uint8_t> bytes);

@@ -8,7 +8,24 @@ namespace {
 
 constexpr std::string_view TAG = "records";
 
+// A record may say what stands in for a stored value that could not be read; otherwise it is the default.
+template <class T>
+T standInForUnreadable() {
+    if constexpr (requires { T::standInForUnreadable(); })
+        return T::standInForUnreadable();
+    else
+        return T{};
+}
+
 }  // namespace
+
+void RecordsTogether::store(const std::map<std::string, std::vector<uint8_t>>& values) {
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    store.write(values);
+    // If the disk refuses, the game goes on with the cached records, and the store keeps the bytes for its next flush,
+    // of whatever type, or the one when it closes.
+    store.flush();
+}
 
 template <class T>
 std::shared_ptr<T> UserDefaultRepository<T>::load() const {
@@ -20,11 +37,7 @@ std::shared_ptr<T> UserDefaultRepository<T>::load() const {
 template <class T>
 void UserDefaultRepository<T>::save(const T* record) {
     std::lock_guard lock{cache_.mutex};
-    engine::SettingsStore& store = engine::SettingsStore::shared();
-    store.write(dataKey(), packRecord(*record));
-    // If the disk refuses, the game goes on with the cached record, and the store keeps the bytes for its next flush,
-    // of whatever type, or the one when it closes.
-    store.flush();
+    RecordsTogether::store({{dataKey(), packRecord(*record)}});
     cache_.record = *record;
     cache_.unreadable = false;
 }
@@ -44,8 +57,8 @@ void UserDefaultRepository<T>::fillCache() const {
     const std::optional<T> stored = unpackRecord<T>(bytes);
     // The first save of the default would overwrite the only copy of what the player had.
     if (!stored && !bytes.empty()) keepAside(store, bytes);
-    cache_.record = stored.value_or(T{});
     cache_.unreadable = !stored && (!bytes.empty() || store.wasDamaged());
+    cache_.record = stored ? *stored : cache_.unreadable ? standInForUnreadable<T>() : T{};
 }
 
 template <class T>
@@ -63,3 +76,4 @@ template class UserDefaultRepository<GameSetting>;
 template class UserDefaultRepository<BonusTimer>;
 template class UserDefaultRepository<KoreaTerms>;
 template class UserDefaultRepository<Gdpr>;
+template class UserDefaultRepository<UnbackedGrants>;

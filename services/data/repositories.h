@@ -1,19 +1,24 @@
 // Loads and saves the stored records. A repository has no state of its own: make one wherever it is needed.
 //
-// Any thread. Each call is atomic, but a load, change and save is not, so apart from the start-up sync records are
-// changed on the main thread only.
+// Any thread. Each call is atomic, and so is each `update` and `updateTogether`; a separate load and save is not.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "services/data/bonus_timer.h"
 #include "services/data/game_setting.h"
 #include "services/data/gdpr.h"
 #include "services/data/korea_terms.h"
 #include "services/data/player.h"
+#include "services/data/record_format.h"
+#include "services/data/unbacked_grants.h"
 
 namespace engine {
 class SettingsStore;
@@ -29,9 +34,13 @@ struct Cache {
     bool unreadable = false;
 };
 
+class RecordsTogether;
+
 template <class T>
 class UserDefaultRepository {
 public:
+    using Record = T;
+
     virtual ~UserDefaultRepository() = default;
 
     // A copy of the record, or the default one if nothing readable is stored. Cheap enough to call every frame. Stored
@@ -40,13 +49,10 @@ public:
     // Writes the record and flushes the store.
     void save(const T* record);
 
-    // Loads the record, lets `change` work on it, and saves it.
+    // Loads the record, lets `change` work on it, and saves it if it changed, with no other thread's save of it in
+    // between. `change` must not use a repository of the same type.
     template <class Change>
-    void update(Change change) {
-        const std::shared_ptr<T> record = load();
-        change(*record);
-        save(record.get());
-    }
+    void update(Change change);
 
     // Whether a value is stored that cannot be read, or one may have been lost with a damaged store.
     bool isUnreadable() const;
@@ -57,10 +63,56 @@ protected:
     static inline Cache<T> cache_;
 
 private:
+    friend RecordsTogether;
+
     // The caller holds the cache's lock.
     void fillCache() const;
     void keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
 };
+
+// Changes records of several types as one action: each type's lock is held throughout, and the store takes all that
+// changed in one flush, so that neither another thread nor a kill can come between them.
+class RecordsTogether {
+public:
+    template <class Change, class... Records>
+    static void update(Change& change, const UserDefaultRepository<Records>&... repositories) {
+        std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
+        (repositories.fillCache(), ...);
+        std::tuple<Records...> records{*UserDefaultRepository<Records>::cache_.record...};
+        std::apply(change, records);
+
+        std::map<std::string, std::vector<uint8_t>> changed;
+        const auto note = [&]<class Record>(const UserDefaultRepository<Record>& repository, const Record& record) {
+            if (record != *UserDefaultRepository<Record>::cache_.record)
+                changed.emplace(repository.dataKey(), packRecord(record));
+        };
+        (note(repositories, std::get<Records>(records)), ...);
+        if (changed.empty()) return;
+        store(changed);
+
+        const auto keep = [&]<class Record>(const UserDefaultRepository<Record>& repository, const Record& record) {
+            if (!changed.contains(repository.dataKey())) return;
+            UserDefaultRepository<Record>::cache_.record = record;
+            UserDefaultRepository<Record>::cache_.unreadable = false;
+        };
+        (keep(repositories, std::get<Records>(records)), ...);
+    }
+
+    // Writes the values and flushes once.
+    static void store(const std::map<std::string, std::vector<uint8_t>>& values);
+};
+
+// For example `updateTogether<PlayerDefaultRepository, BonusTimerRepository>([](Player&, BonusTimer&) {...})`.
+template <class... Repositories, class Change>
+void updateTogether(Change change) {
+    RecordsTogether::update(change, Repositories{}...);
+}
+
+template <class T>
+template <class Change>
+void UserDefaultRepository<T>::update(Change change) {
+    RecordsTogether::update(change, *this);
+}
 
 class PlayerDefaultRepository final : public UserDefaultRepository<Player> {
 public:
@@ -85,4 +137,10 @@ public:
 class GdprRepository final : public UserDefaultRepository<Gdpr> {
 public:
     const char* dataKey() const override { return "GDPR"; }
+};
+
+// Older stores lack this key, and load the default: nothing counted.
+class UnbackedGrantsRepository final : public UserDefaultRepository<UnbackedGrants> {
+public:
+    const char* dataKey() const override { return "UNBACKED_GRANTS"; }
 };

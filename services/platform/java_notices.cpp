@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/engine/system/main_thread.h"
-#include "services/data/cloud_data_syncronizer.h"
 #include "services/data/diamond_consumer.h"
 #include "services/data/firebase_storage_client.h"
 #include "services/platform/ad_rewarded_video.h"
@@ -30,14 +29,12 @@ std::optional<VARN_IMGTYPE> imageTypeOf(const std::string& name) {
 
 }  // namespace
 
-// A store hands over a purchase that was not yet consumed at launch, while the start-up check may still restore the
-// player's record from the cloud. The grant waits for it, or the restored record would be saved over it.
+// The store has consumed the purchase, so it is stored at once, even while the start-up check runs: a restore from the
+// cloud takes the same locks and gives it again on top of the cloud's copy.
 void consumeProductSuccess(std::string productId) {
     engine::runOnMainThread([id = std::move(productId)] {
-        CloudDataSyncronizer::instance().runWhenIdle([id] {
-            if (const Product* product = ProductShop::instance().find(id))
-                DiamondConsumer::instance().addDiamond(product->item());
-        });
+        if (const Product* product = ProductShop::instance().find(id))
+            DiamondConsumer::instance().addDiamond(product->item());
     });
 }
 

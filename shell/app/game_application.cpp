@@ -37,8 +37,6 @@ void setUpEngine() {
 GameApplication::~GameApplication() {
     running = false;
     cloudWorker.reset();
-    // A purchase that waited for the check must not go with it.
-    CloudDataSyncronizer::instance().stop();
 }
 
 ContextAttributes GameApplication::getContextAttributes() const {

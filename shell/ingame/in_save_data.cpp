@@ -1,6 +1,7 @@
 #include "shell/ingame/in_save_data.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "services/data/diamond_consumer.h"
@@ -40,42 +41,42 @@ bool InSaveData::requestClearStage(int difficulty, int, int stages) {
     return true;
 }
 
+// Everything for the player goes into one save, so that a kill keeps all of it or none; the games services hear of it
+// afterwards.
 void InSaveData::sendRequestProcess() {
-    if (pendingAdd != 0) DiamondConsumer::instance().addDiamond(std::exchange(pendingAdd, 0), true);
+    std::optional<Best> newHighScore;
+    updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository>([&](Player& player, UnbackedGrants& grants) {
+        if (pendingAdd != 0) DiamondConsumer::addDiamond(player, grants, pendingAdd, true);
+        writeUnlocks(player);
+        newHighScore = writeScore(player);
+        writeClearedStages(player);
+    });
+    pendingAdd = 0;
+    unlockHard = unlockVeryHard = false;
+    bestScore = clearedStages = Best{};
+
     for (const int value : std::exchange(achievements, {}))
         PlayCenter::instance().sendAchievement(PlayCenter::Achievements{value}, ACHIEVED_PERCENT);
-    sendUnlocks();
-    sendScore();
-    sendClearedStages();
+    if (newHighScore)
+        PlayCenter::instance().sendLeaderboard(static_cast<PlayCenter::Leaderboards>(newHighScore->difficulty),
+                                               static_cast<int>(newHighScore->value));
 }
 
-void InSaveData::sendUnlocks() {
-    if (!unlockHard && !unlockVeryHard) return;
-    PlayerDefaultRepository players;
-    const auto player = players.load();
-    const Player before = *player;
-    if (std::exchange(unlockHard, false)) player->unlock(Difficulty::Hard);
-    if (std::exchange(unlockVeryHard, false)) player->unlock(Difficulty::VeryHard);
-    if (*player != before) players.save(player.get());
+void InSaveData::writeUnlocks(Player& player) const {
+    if (unlockHard) player.unlock(Difficulty::Hard);
+    if (unlockVeryHard) player.unlock(Difficulty::VeryHard);
 }
 
-void InSaveData::sendScore() {
-    const auto [difficulty, score] = std::exchange(bestScore, {});
-    if (score == 0 || indexOf(difficulty) >= DIFFICULTY_COUNT) return;
-    PlayerDefaultRepository players;
-    const auto player = players.load();
-    if (!beats(score, player->highScore(difficulty))) return;
-
-    player->score(difficulty, score);
-    players.save(player.get());
-    PlayCenter::instance().sendLeaderboard(static_cast<PlayCenter::Leaderboards>(difficulty), static_cast<int>(score));
+std::optional<InSaveData::Best> InSaveData::writeScore(Player& player) const {
+    const auto [difficulty, score] = bestScore;
+    if (score == 0 || indexOf(difficulty) >= DIFFICULTY_COUNT) return std::nullopt;
+    if (!beats(score, player.highScore(difficulty))) return std::nullopt;
+    player.score(difficulty, score);
+    return bestScore;
 }
 
-void InSaveData::sendClearedStages() {
-    const Best cleared = std::exchange(clearedStages, {});
-    if (cleared.value == 0) return;
-    PlayerDefaultRepository{}.update([&](Player& player) {
-        for (size_t stage = 0; stage < std::min<size_t>(cleared.value, STAGE_COUNT); ++stage)
-            player.clearStage(cleared.difficulty, static_cast<Stage>(stage));
-    });
+void InSaveData::writeClearedStages(Player& player) const {
+    if (clearedStages.value == 0) return;
+    for (size_t stage = 0; stage < std::min<size_t>(clearedStages.value, STAGE_COUNT); ++stage)
+        player.clearStage(clearedStages.difficulty, static_cast<Stage>(stage));
 }

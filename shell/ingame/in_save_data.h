@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "services/data/difficulty.h"
+
+class Player;
 
 class InSaveData {
 public:
@@ -26,7 +29,7 @@ public:
     // The first `stages` stages count as cleared. False if no more than are queued already.
     bool requestClearStage(int difficulty, int, int stages);
 
-    // Writes everything to the records and the games services, and empties the queue.
+    // Writes everything to the player's record in one save, then to the games services, and empties the queue.
     void sendRequestProcess();
 
     // Writes what is queued so far, which the next flush then does not write again.
@@ -40,9 +43,10 @@ private:
         uint32_t value = 0;
     };
 
-    void sendUnlocks();
-    void sendScore();
-    void sendClearedStages();
+    // What the queue changes in the player. The score's is its new high score, if it is one.
+    void writeUnlocks(Player& player) const;
+    std::optional<Best> writeScore(Player& player) const;
+    void writeClearedStages(Player& player) const;
 
     unsigned pendingAdd = 0;
     std::vector<int> achievements;

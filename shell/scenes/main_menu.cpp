@@ -5,6 +5,7 @@
 #include "platform/engine/widgets/scene_file.h"
 #include "services/data/bonus_dia_presenter.h"
 #include "services/data/play_setting.h"
+#include "services/data/repositories.h"
 #include "services/platform/external_transition.h"
 #include "services/platform/format.h"
 #include "services/platform/localization.h"

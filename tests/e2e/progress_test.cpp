@@ -42,6 +42,12 @@ protected:
     }
 
     static constexpr uint32_t AFTER_FULL_POWER_START = STARTING_DIAMONDS - 30;
+    static testing::Matcher<Outcome> buysThreeTimes() {
+        const auto handedOver = HasSubstr("product01 is handed over");
+        return succeedsLogging(handedOver, handedOver, handedOver);
+    }
+    inline static const std::string BUY_THREE_TIMES_300 =
+        "tap button_shop\nframes 30\ntap button_300\nframes 30\ntap button_300\nframes 30\ntap button_300\nframes 30\n";
 };
 
 TEST_F(Launches, CarryProgressToTheNextLaunchAndThroughTheCloudToANewDevice) {
@@ -180,6 +186,35 @@ TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
     standInSettings.clear();
     ASSERT_THAT(play("wait Title"), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), 1000U);
+}
+
+TEST_F(Launches, KeepWhatWasBoughtWhenALaterCheckRestoresTheCloudCopy) {
+    // The check cannot finish: every answer takes ten minutes.
+    standInSettings = R"("delayMs": 600000,)";
+    ASSERT_THAT(play("wait Title 1800\n" + TO_MAIN_MENU + BUY_THREE_TIMES_300), buysThreeTimes());
+    ASSERT_EQ(storedPlayer().value().diamondCount(), 1200U);
+
+    Player elsewhere;
+    elsewhere.subDiamond(elsewhere.diamondCount());
+    elsewhere.addDiamond(500, false);
+    ASSERT_TRUE(engine::writeFileAtomically(path("cloud/player.blob"), packRecord(elsewhere)));
+    standInSettings.clear();
+    ASSERT_THAT(play("wait Title"), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 500U + 900U);
+}
+
+TEST_F(Launches, RestoreADamagedPlayerWithWhatTheLastLaunchBought) {
+    ASSERT_THAT(play("wait Title"), succeeds());
+    // This launch uploads the player before it buys.
+    ASSERT_THAT(play(TO_MAIN_MENU + BUY_THREE_TIMES_300), buysThreeTimes());
+    ASSERT_EQ(cloudPlayer().value().diamondCount(), STARTING_DIAMONDS);
+    {
+        engine::SettingsStore store{path("data/settings.db")};
+        store.write("PLAYER", engine::asBytes("\xC1"));
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_THAT(play("wait Title"), succeedsLogging(HasSubstr("the stored PLAYER cannot be read")));
+    EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS + 900U);
 }
 
 TEST_F(Launches, LeaveAFolderInUseToTheCopyUsingItUntilThatOneEndsHoweverItEnds) {

@@ -40,7 +40,7 @@ inline void restartServices() {
 
     engine::cancelHttpRequests();
     engine::SettingsStore::closeShared();
-    forgetCached<Player, GameSetting, BonusTimer, KoreaTerms, Gdpr>();
+    forgetCached<Player, GameSetting, BonusTimer, KoreaTerms, Gdpr, UnbackedGrants>();
     PlaySettingRepository{}.clear();
     MoreManager::closeInstance();
 

@@ -202,6 +202,11 @@ void SettingsStore::write(const std::string& key, std::span<const uint8_t> value
     unflushed[key].assign(value.begin(), value.end());
 }
 
+void SettingsStore::write(const std::map<std::string, Bytes>& values) {
+    std::lock_guard lock{mutex};
+    for (const auto& [key, value] : values) unflushed[key] = value;
+}
+
 bool SettingsStore::flush() {
     std::lock_guard lock{mutex};
     if (unflushed.empty()) return true;

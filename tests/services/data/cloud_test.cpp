@@ -1,4 +1,5 @@
 #include "services/data/record_format.h"
+#include "services/data/unbacked_grants.h"
 #include "tests/services/answers.h"
 #include "tests/services/services_test.h"
 
@@ -32,7 +33,7 @@ protected:
             calls.push_back("save");
             if (!startsRequests) return false;
             blob = bytes;
-            answers.send(loadsAndSaves ? notices::onSaveSuccess : notices::onSaveFailure);
+            answer("save", loadsAndSaves ? notices::onSaveSuccess : notices::onSaveFailure);
             return true;
         });
         PlayerDefaultRepository{}.save(&local);
@@ -72,6 +73,8 @@ protected:
     }
 
     static bool isMarked() { return GameSettingRepository{}.load()->isLoadedFromFirebase(); }
+    // What a second connection to the store sees, which is only what has been flushed.
+    engine::Bytes flushed(const char* key) const { return engine::SettingsStore{folder.path("settings.db")}.read(key); }
 
     const Player local = playerWith(7);
     const Player remote = playerWith(5000);
@@ -190,13 +193,14 @@ TEST_P(CloudSync, GivesUpInTimeAndIgnoresWhatAnswersLate) {
     EXPECT_EQ(player(), remote);
 }
 
-TEST_P(CloudSync, APurchaseHandedOverDuringTheCheckIsGrantedOnTopOfTheRestore) {
+TEST_P(CloudSync, APurchaseHandedOverDuringTheCheckIsStoredAtOnceAndKeptThroughTheRestore) {
     sync.syncRequest();
     notices::consumeProductSuccess("product04");
     engine::runMainThreadQueue();
+    EXPECT_EQ(unpackRecord<Player>(flushed("PLAYER")).value().diamondCount(), 7U + 3600U);
     stepUntilResolved();
-    EXPECT_EQ(player(), remote);
-    engine::runMainThreadQueue();
+    EXPECT_EQ(player().diamondCount(), 5000U + 3600U);
+    relaunch();
     EXPECT_EQ(player().diamondCount(), 5000U + 3600U);
 }
 
@@ -211,7 +215,8 @@ TEST_P(CloudSync, ADamagedLocalRecordIsRestoredInsteadOfUploaded) {
 
     signIn = 1;
     EXPECT_THAT(launch(), ElementsAre("auth", "load"));
-    EXPECT_EQ(player(), remote);
+    EXPECT_EQ(player().diamondCount(), remote.diamondCount());
+    EXPECT_EQ(player().playCount(), 1U) << "This install's launches are kept.";
     EXPECT_TRUE(isMarked());
 }
 
@@ -251,6 +256,141 @@ TEST_P(CloudSync, ARefusedRequestFailsWhateverCameBefore) {
         EXPECT_EQ(cloud.status(), CloudRepository::Failed);
         EXPECT_EQ(FirebaseStorageClient::instance().status(), earlier) << "The client stays usable.";
     }
+}
+
+// An install whose record so far came only from grants that the ledger counted.
+class Ledger : public CloudSync {
+protected:
+    Ledger() {
+        store("PLAYER", "");
+        relaunch();
+    }
+
+    static void buy(unsigned diamonds) { DiamondConsumer::instance().addDiamond(Item{diamonds}); }
+    static UnbackedGrants ledger() { return *UnbackedGrantsRepository{}.load(); }
+    // Ends the check and settles its upload.
+    void launchAndSettle() {
+        launch();
+        step();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Answered, Ledger, EVERY_TIMING);
+
+TEST_P(Ledger, ARestoreKeepsWhatThisInstallWasGivenOnceHoweverOftenItComes) {
+    available = false;
+    launch();
+    for (int purchase = 0; purchase < 3; ++purchase) buy(300);
+    PlayerDefaultRepository{}.update([](Player& record) { record.clearStage(Difficulty::Normal, Stage{1}); });
+    ASSERT_EQ(player().diamondCount(), 1200U);
+
+    blob = packRecord(playerWith(500));
+    available = true;
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    EXPECT_EQ(player().diamondCount(), 1400U);
+    EXPECT_TRUE(player().isClearedStage(Difficulty::Normal, Stage{1}));
+    EXPECT_TRUE(isMarked());
+
+    // Not twice: each restore replaces the record.
+    GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
+    launch();
+    EXPECT_EQ(player().diamondCount(), 1400U);
+}
+
+TEST_P(Ledger, AnUploadThatLandedIsNotCarriedAgainEvenWithoutItsAnswer) {
+    blob.reset();
+    launch();
+    buy(100);
+    EXPECT_EQ(ledger().diamonds(), 100U);
+
+    // The upload lands, but the game is gone before the answer.
+    stalled = "save";
+    relaunch();
+    sync.syncRequest();
+    ASSERT_TRUE(answers.stepUntil([&] { step(); }, [&] { return late != nullptr; }));
+    EXPECT_TRUE(ledger().isSending());
+    buy(30);
+    store("PLAYER", "\xC1");
+    relaunch();
+    stalled.clear();
+    launch();
+    EXPECT_EQ(player().diamondCount(), 300U + 100U + 30U);
+    EXPECT_EQ(ledger().diamonds(), 30U);
+}
+
+TEST_P(Ledger, AConfirmedUploadBacksTheGrantsAndAFailedOneLeavesThem) {
+    blob.reset();
+    launch();
+    DiamondConsumer::instance().addDiamond(8, true);
+    buy(100);
+    launchAndSettle();
+    EXPECT_EQ(ledger(), UnbackedGrants{});
+
+    buy(50);
+    loadsAndSaves = false;
+    launchAndSettle();
+    EXPECT_EQ(ledger().diamonds(), 50U);
+}
+
+TEST_P(Ledger, ADamagedRecordWithNothingInTheCloudGetsItsGrantsBack) {
+    blob.reset();
+    launch();
+    buy(500);
+    store("PLAYER", "\xC1");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 800U);
+    EXPECT_TRUE(isMarked());
+}
+
+TEST_P(Ledger, CarriesTheTotalWonInPlayToo) {
+    available = false;
+    launch();
+    DiamondConsumer::instance().addDiamond(8, true);
+    buy(100);
+    Player elsewhere = playerWith(500);
+    elsewhere.addDiamond(20, true);
+    blob = packRecord(elsewhere);
+    available = true;
+    launch();
+    EXPECT_EQ(player().diamondCount(), 520U + 108U);
+    EXPECT_EQ(player().totalDiamondCount(), 28U);
+}
+
+TEST_P(Ledger, ADamagedLedgerKeepsTheLargerBalance) {
+    available = false;
+    launch();
+    buy(700);
+    store("UNBACKED_GRANTS", "\xC1");
+    relaunch();
+    blob = packRecord(playerWith(500));
+    available = true;
+    launch();
+    EXPECT_EQ(player().diamondCount(), 1000U);
+}
+
+TEST_P(Ledger, DamagedSettingsLoseNothingWhetherTheCloudIsOlderOrRicher) {
+    // Checked, with an upload of 300 that landed; then 200 bought.
+    blob.reset();
+    launch();
+    launchAndSettle();
+    buy(200);
+    store("GAME_SETTING", "\xC1");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 500U) << "an older cloud copy";
+
+    // Never checked, and a richer copy in the cloud.
+    ASSERT_TRUE(ledger().diamonds() == 200U);
+    for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING"}) store(key, "");
+    relaunch();
+    available = false;
+    launch();
+    buy(200);
+    blob = packRecord(remote);
+    store("GAME_SETTING", "\xC1");
+    relaunch();
+    available = true;
+    launch();
+    EXPECT_EQ(player().diamondCount(), 5000U + 200U) << "a richer cloud copy";
 }
 
 using CloudStorage = ServicesTest;

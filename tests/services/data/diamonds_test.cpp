@@ -3,6 +3,7 @@
 #include "services/data/bonus_dia_presenter.h"
 #include "services/platform/product_shop.h"
 #include "tests/services/services_test.h"
+#include "tests/support/store_commits.h"
 
 namespace {
 
@@ -46,6 +47,14 @@ TEST_F(Diamonds, TheBonusComesAtOnceAndThenEveryHalfHourAcrossLaunches) {
     }
     EXPECT_EQ(player().diamondCount(), 360U);
     EXPECT_EQ(player().totalDiamondCount(), 0U);
+}
+
+TEST_F(Diamonds, TheBonusTakesOneFlushSoThatNoKillCanTakeItUnpaid) {
+    DiamondConsumer::instance().addDiamond(1, false);
+    EXPECT_EQ(storeCommitsDuring([] { BonusDiaPresenter::create()->requestBonus(); }), 1U);
+    relaunch();
+    EXPECT_EQ(player().diamondCount(), 331U);
+    EXPECT_EQ(storeCommitsDuring([] { BonusDiaPresenter::create()->requestBonus(); }), 0U);
 }
 
 TEST_F(Diamonds, APurchaseIsGrantedOnTheMainThread) {

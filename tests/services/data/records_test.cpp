@@ -22,7 +22,11 @@ TEST_F(Records, CountersStopAtTheirEnds) {
     poor.subDiamond(500);
     EXPECT_EQ(poor.diamondCount(), 0U);
 
-    Player regular = *unpackRecord<Player>(bytesOf("\x81" + packed("play_count_") + "\xCE\xFF\xFF\xFF\xFF"));
+    Player regular;
+    regular.fields([](std::string_view key, auto& value) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, uint32_t>)
+            if (key == "play_count_") value = MOST;
+    });
     regular.incrementPlayCount();
     EXPECT_EQ(regular.playCount(), MOST);
 }

@@ -64,7 +64,9 @@ TEST_F(Repositories, TheStoreIsReadOnceAndLoadsAreCopies) {
     PlayerDefaultRepository{}.load()->subDiamond(1);
     EXPECT_THAT(stored("PLAYER"), IsEmpty());
 
-    store("PLAYER", "\x81" + packed("diamond_count_") + "\x05");
+    Player poorer;
+    poorer.subDiamond(295);
+    engine::SettingsStore::shared().write("PLAYER", packRecord(poorer));
     EXPECT_EQ(player(), Player{});
     relaunch();
     EXPECT_EQ(player().diamondCount(), 5U);
@@ -91,7 +93,9 @@ TEST_F(Repositories, KeepUnreadableBytesAsideBeforeTheDefaultCanReplaceThem) {
 }
 
 TEST_F(Repositories, KeepNothingAsideWhenTheValueIsMissingOrReadable) {
-    for (const std::string_view nothing : {""sv, "\x80"sv}) {
+    const engine::Bytes newPlayer = packRecord(Player{});
+    for (const std::string_view nothing :
+         {""sv, std::string_view{reinterpret_cast<const char*>(newPlayer.data()), newPlayer.size()}}) {
         EXPECT_EQ(loadLogging<PlayerDefaultRepository>("PLAYER", nothing), "");
         relaunch();
     }

@@ -110,26 +110,25 @@ TEST_F(StartUp, ClearsAwayWhatAKilledWriteLeftInTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(dataFolder.path("kept.png")));
 }
 
-TEST_F(StartUp, DamagedSettingsLetTheCloudReplaceOnlyAMissingPlayer) {
+// Damaged settings leave the install unchecked, and the restore keeps what a store from before counting held.
+TEST_F(StartUp, DamagedSettingsLetARestoreKeepWhatThisInstallHas) {
     Player elsewhere;
     elsewhere.addDiamond(700, false);
     Player local;
     local.addDiamond(15000, false);
 
-    for (const auto& [isStored, shown, uploaded] : {std::tuple{true, "15300", 15300U}, {false, "1000", 1000U}}) {
+    for (const auto& [isStored, shown] : {std::pair{true, "15300"}, {false, "1000"}}) {
         ASSERT_TRUE(engine::writeFileAtomically(dataFolder.path("cloud/player.blob"), packRecord(elsewhere)));
         quit();
         engine::SettingsStore& store = engine::SettingsStore::shared();
         store.write("PLAYER", isStored ? packRecord(local) : engine::Bytes{});
+        store.write("UNBACKED_GRANTS", engine::Bytes{});
         store.write("GAME_SETTING", engine::asBytes("\xC1"));
 
         launchToMainMenu();
         EXPECT_EQ(textOf("label_purchase"), shown) << (isStored ? "stored" : "missing");
         EXPECT_TRUE(GameSettingRepository{}.load()->isLoadedFromFirebase());
         quit();
-        const std::optional<Player> cloudCopy =
-            unpackRecord<Player>(*engine::readFile(dataFolder.path("cloud/player.blob")));
-        EXPECT_EQ(cloudCopy.value().diamondCount(), uploaded);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "services/data/diamond_consumer.h"
 #include "shell/ingame/in_save_data.h"
 #include "shell/ingame/stage_rules.h"
 #include "tests/shell/ingame/play_test.h"
+#include "tests/support/store_commits.h"
 
 namespace {
 
@@ -113,6 +115,22 @@ TEST_F(ProgressTest, TheQueueKeepsEachThingOnceAndWritesItOnce) {
     EXPECT_THAT(achievements, ElementsAre(Pair("Clear3rdStageInVeryHardLevel", 100)));
     EXPECT_TRUE(player().isClearedStage(Difficulty::Normal, Stage{2}));
     EXPECT_FALSE(player().isClearedStage(Difficulty::Normal, Stage{3}));
+}
+
+// A kill between two flushes once kept the diamonds and left the hard difficulty locked.
+TEST_F(ProgressTest, TheEndOfAPlayIsOneFlush) {
+    DiamondConsumer::instance().addDiamond(1, false);
+    InSaveData queue;
+    queue.requestAddDiamond(20);
+    queue.requestUnlockHardLevel();
+    queue.requestSetScore(0, 5000);
+    queue.requestClearStage(0, 0, 10);
+    EXPECT_EQ(storeCommitsDuring([&] { queue.sendRequestProcess(); }), 1U);
+    EXPECT_EQ(diamonds(), 321U);
+    EXPECT_TRUE(player().isUnlocked(Difficulty::Hard));
+    EXPECT_EQ(player().highScore(Difficulty::Easy), 5000U);
+    EXPECT_TRUE(player().isClearedStage(Difficulty::Easy, Stage::Last));
+    EXPECT_EQ(UnbackedGrantsRepository{}.load()->wonDiamonds(), 20U);
 }
 
 }  // namespace
