@@ -59,7 +59,7 @@ protected:
 private:
     // The caller holds the cache's lock.
     void fillCache() const;
-    void keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
+    void keepAside(engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
 };
 
 class PlayerDefaultRepository final : public UserDefaultRepository<Player> {
