@@ -264,7 +264,7 @@ TEST_F(Store, NeverOpensALinkOrAPipeInPlaceOfItsFile) {
         store.write("key", Bytes{1});
         EXPECT_FALSE(store.flush());
     }
-    EXPECT_EQ(readTextFile(folder.path("elsewhere")), "");
+    EXPECT_EQ(std::filesystem::file_size(folder.path("elsewhere")), 0U);
     std::filesystem::remove(path);
 
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);

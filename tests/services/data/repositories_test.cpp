@@ -90,6 +90,22 @@ TEST_F(Repositories, KeepUnreadableBytesAsideBeforeTheDefaultCanReplaceThem) {
     expectKeptAside<GdprRepository>("GDPR");
 }
 
+TEST_F(Repositories, KeepUnreadableBytesInTheStoreWhenNoFileCanHoldThemAndSaySo) {
+    store("PLAYER", "\xC1");
+    {
+        const DiskLimit limit{0};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(player(), Player{});
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    testing::HasSubstr("its bytes are kept in " + folder.path("settings.db") +
+                                       ", under the key PLAYER.damaged, since no file can be made for them"));
+        PlayerDefaultRepository{}.update([](Player& record) { record.addDiamond(10, false); });
+    }
+    relaunch();
+    EXPECT_EQ(player().diamondCount(), 310U);
+    EXPECT_EQ(stored("PLAYER.damaged"), bytesOf("\xC1"));
+}
+
 TEST_F(Repositories, KeepNothingAsideWhenTheValueIsMissingOrReadable) {
     for (const std::string_view nothing : {""sv, "\x80"sv}) {
         EXPECT_EQ(loadLogging<PlayerDefaultRepository>("PLAYER", nothing), "");
