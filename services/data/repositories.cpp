@@ -52,23 +52,22 @@ bool UserDefaultRepository<T>::isUnreadable() const {
 template <class T>
 void UserDefaultRepository<T>::fillCache() const {
     if (cache_.record) return;
-    const engine::SettingsStore& store = engine::SettingsStore::shared();
+    engine::SettingsStore& store = engine::SettingsStore::shared();
     const engine::Bytes bytes = store.read(dataKey());
     const std::optional<T> stored = unpackRecord<T>(bytes);
     // The first save of the default would overwrite the only copy of what the player had.
     if (!stored && !bytes.empty()) keepAside(store, bytes);
-    cache_.unreadable = !stored && (!bytes.empty() || store.wasDamaged());
+    cache_.unreadable = !stored && (!bytes.empty() || store.mayHaveLostValues());
     cache_.record = stored ? *stored : cache_.unreadable ? standInForUnreadable<T>() : T{};
 }
 
 template <class T>
-void UserDefaultRepository<T>::keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const {
+void UserDefaultRepository<T>::keepAside(engine::SettingsStore& store, std::span<const uint8_t> bytes) const {
     const engine::SettingsStore::Aside aside = store.keepAside(dataKey(), bytes);
-    const std::string what = std::string{"the stored "} + dataKey() + " cannot be read and starts afresh";
-    if (aside.file.empty())
-        engine::logError(TAG, what + ", and its bytes cannot be kept: " + aside.problem);
-    else
-        engine::logError(TAG, what + "; its bytes are kept in " + aside.file);
+    std::string line = std::string{"the stored "} + dataKey() +
+                       " cannot be read and starts afresh; its bytes are kept in " + aside.place;
+    if (!aside.problem.empty()) line += ", since no file can be made for them (" + aside.problem + ")";
+    engine::logError(TAG, line);
 }
 
 template class UserDefaultRepository<Player>;

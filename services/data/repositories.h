@@ -67,7 +67,7 @@ private:
 
     // The caller holds the cache's lock.
     void fillCache() const;
-    void keepAside(const engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
+    void keepAside(engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
 };
 
 // Changes records of several types as one action: each type's lock is held throughout, and the store takes all that

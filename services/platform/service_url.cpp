@@ -1,17 +1,8 @@
 #include "services/platform/service_url.h"
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/base/unreserved.h"
 #include "platform/engine/system/config.h"
-
-namespace {
-
-// Not std::isalnum, which goes by the locale.
-bool isUnreserved(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-}  // namespace
 
 std::string serviceUrl(std::string_view setting, std::string_view tail) {
     std::string address = engine::config::text(setting);
@@ -28,7 +19,7 @@ std::string queryValue(std::string_view text) {
     constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
     std::string value;
     for (const char c : text) {
-        if (isUnreserved(c)) {
+        if (engine::isUnreserved(c)) {
             value += c;
         } else {
             const auto byte = static_cast<unsigned char>(c);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "desktop/host.h"
@@ -46,8 +48,31 @@ protected:
         const auto handedOver = HasSubstr("product01 is handed over");
         return succeedsLogging(handedOver, handedOver, handedOver);
     }
-    inline static const std::string BUY_THREE_TIMES_300 =
-        "tap button_shop\nframes 30\ntap button_300\nframes 30\ntap button_300\nframes 30\ntap button_300\nframes 30\n";
+
+    static std::string buying(int packs) {
+        std::string script = TO_MAIN_MENU + "tap button_shop\nframes 30\n";
+        for (int pack = 0; pack < packs; ++pack) script += "tap button_300\nframes 30\n";
+        return script;
+    }
+
+    // Root is bound by permissions only once it has given up this capability.
+    void keepToPermissions() {
+        if (geteuid() == 0)
+            program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override", "--inh-caps=-dac_override"});
+    }
+
+    // Buys three packs of 300, then waits on a screenshot that goes to a pipe while `mend` runs, and ends.
+    Outcome buyThreePacksAndMendMeanwhile(const std::function<void()>& mend) {
+        fs::create_directories(path("held"));
+        const std::string pipe = path("held/02-held.png");
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        dataFolder.write("script", buying(3) + "screenshot bought\nscreenshot held\n");
+        Process game{scriptCommand("script", "data", "held")};
+        EXPECT_TRUE(eventually([&] { return game.hasEnded() || fs::exists(path("held/01-bought.png")); }));
+        mend();
+        std::ifstream{pipe}.ignore(std::numeric_limits<std::streamsize>::max());
+        return game.finish();
+    }
 };
 
 TEST_F(Launches, CarryProgressToTheNextLaunchAndThroughTheCloudToANewDevice) {
@@ -191,7 +216,7 @@ TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
 TEST_F(Launches, KeepWhatWasBoughtWhenALaterCheckRestoresTheCloudCopy) {
     // The check cannot finish: every answer takes ten minutes.
     standInSettings = R"("delayMs": 600000,)";
-    ASSERT_THAT(play("wait Title 1800\n" + TO_MAIN_MENU + BUY_THREE_TIMES_300), buysThreeTimes());
+    ASSERT_THAT(play("wait Title 1800\n" + buying(3)), buysThreeTimes());
     ASSERT_EQ(storedPlayer().value().diamondCount(), 1200U);
 
     Player elsewhere;
@@ -206,7 +231,7 @@ TEST_F(Launches, KeepWhatWasBoughtWhenALaterCheckRestoresTheCloudCopy) {
 TEST_F(Launches, RestoreADamagedPlayerWithWhatTheLastLaunchBought) {
     ASSERT_THAT(play("wait Title"), succeeds());
     // This launch uploads the player before it buys.
-    ASSERT_THAT(play(TO_MAIN_MENU + BUY_THREE_TIMES_300), buysThreeTimes());
+    ASSERT_THAT(play(buying(3)), buysThreeTimes());
     ASSERT_EQ(cloudPlayer().value().diamondCount(), STARTING_DIAMONDS);
     {
         engine::SettingsStore store{path("data/settings.db")};
@@ -236,6 +261,38 @@ TEST_F(Launches, LeaveAFolderInUseToTheCopyUsingItUntilThatOneEndsHoweverItEnds)
     EXPECT_EQ(storedPlayer().value().playCount(), 2u);
 }
 
+TEST_F(Launches, StoreWhatWasBoughtWhileTheStoreCouldOnlyBeReadOnceItCanBeWritten) {
+    ASSERT_EQ(play(buying(1)).exitCode, EXIT_SUCCESS);
+    ASSERT_EQ(storedPlayer().value().diamondCount(), 600U);
+
+    keepToPermissions();
+    fs::permissions(path("data/settings.db"), fs::perms::all, fs::perm_options::remove);
+    fs::permissions(path("data/settings.db"), fs::perms::owner_read, fs::perm_options::add);
+    const Outcome outcome = buyThreePacksAndMendMeanwhile([&] {
+        EXPECT_EQ(storedPlayer().value().diamondCount(), 600U);
+        fs::permissions(path("data/settings.db"), fs::perms::owner_write, fs::perm_options::add);
+    });
+    EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS) << outcome;
+    EXPECT_THAT(outcome.errorLines, Contains(HasSubstr("cannot save to " + path("data/settings.db"))));
+
+    program = {HALVEX_PROGRAM};
+    ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 1500U);
+}
+
+TEST_F(Launches, StoreWhatANewInstallBoughtOnceItsStoreCanBeMade) {
+    keepToPermissions();
+    fs::create_directories(path("data"));
+    fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::remove);
+    const Outcome outcome = buyThreePacksAndMendMeanwhile(
+        [&] { fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::add); });
+    EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS) << outcome;
+
+    program = {HALVEX_PROGRAM};
+    ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 1200U);
+}
+
 TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {
     buyFullPowerStart();
     fs::copy(path("data"), path("writable"));
@@ -243,9 +300,7 @@ TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {
     ASSERT_THAT(play(script, "writable", "expected"), succeeds());
     const std::optional<Player> before = storedPlayer();
 
-    // Root is bound by permissions only once it has given up this capability.
-    if (geteuid() == 0)
-        program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override", "--inh-caps=-dac_override"});
+    keepToPermissions();
     fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::remove);
     const Outcome outcome = play(script);
     const Outcome withNoFolder = play(TO_PLAY, "data/inner", "other");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -78,6 +79,10 @@ public:
     }
 
     bool isOpen() const { return number >= 0; }
+    bool isRegularFile() const {
+        struct stat status {};
+        return fstat(number, &status) == 0 && S_ISREG(status.st_mode);
+    }
     bool sync() const { return fsync(number) == 0; }
     // Without waiting. The lock goes with the descriptor, and so with the process.
     bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
@@ -105,8 +110,14 @@ private:
     int number;
 };
 
-// Fills a new file beside the path and then gives it the path's name: by renaming it, which replaces whatever the path
-// held, or by linking it, which fails with EEXIST if the path is taken. Returns 0 or the error, and logs nothing.
+// Gives the filled file the path's name, by a rename that replaces whatever the path held or else by one that never
+// does. Returns 0 or the error.
+int giveName(const std::string& temporary, const std::string& path, bool replaces) {
+    if (replaces) return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    return renameWithoutReplacing(temporary, path);
+}
+
+// Fills a new file beside the path and then gives it the path's name. Returns 0 or the error, and logs nothing.
 int writeWhole(const std::string& path, std::span<const uint8_t> content, bool replaces) {
     if (holdsNul(path)) return EINVAL;
     std::error_code ignored;
@@ -121,11 +132,11 @@ int writeWhole(const std::string& path, std::span<const uint8_t> content, bool r
     // Held until the file has its name, so that it is not taken for a leftover meanwhile. Where files cannot be locked,
     // no leftover is removed either, so the write goes on without.
     file.lock();
-    const auto name = replaces ? rename : link;
-    const bool named = file.writeAll(content) && file.sync() && name(temporary.c_str(), path.c_str()) == 0;
-    const int error = named ? 0 : errno;
-    if (!named || !replaces) unlink(temporary.c_str());
-    if (error) return error;
+    const int error = file.writeAll(content) && file.sync() ? giveName(temporary, path, replaces) : errno;
+    if (error) {
+        unlink(temporary.c_str());
+        return error;
+    }
     // The new name outlasts a power cut only once the folder has reached the disk too.
     Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
     return 0;
@@ -208,6 +219,33 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
 
 int createFileAtomically(const std::string& path, std::span<const uint8_t> content) {
     return writeWhole(path, content, false);
+}
+
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (holdsNul(from) || holdsNul(to)) return EINVAL;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that knows no such rename: a hard link never replaces either, and the old name then goes.
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
+Entry entryAt(const std::string& path) {
+    struct stat status {};
+    if (holdsNul(path)) return Entry::Unknown;
+    if (lstat(path.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? Entry::RegularFile : Entry::Other;
+    return errno == ENOENT ? Entry::Missing : Entry::Unknown;
+}
+
+std::optional<Bytes> readRegularFile(const std::string& path) {
+    // Opening some devices does something of its own, so the file is looked at before it is opened.
+    if (entryAt(path) != Entry::RegularFile) return std::nullopt;
+    // In case it was replaced meanwhile.
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    Bytes content;
+    if (file.isOpen() && file.isRegularFile() && file.readAll(content)) return content;
+    return std::nullopt;
 }
 
 void removeUnfinishedWrites(const std::string& folder) {

@@ -49,9 +49,21 @@ bool setWritableDirectory(std::string_view folder);
 // Replaces the file, creating its folder if need be. Whatever happens to the process or the disk, the path holds
 // either the old content or the whole of the new. A failure is logged.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content);
-// The same for a file that must not exist yet: an existing one is never replaced. Returns 0, or the error (EEXIST if
-// the path is taken), and logs nothing, so that the caller can say what failed.
+// The same for a file that must not exist yet: nothing already at the path, of whatever kind, is replaced. Returns 0,
+// or the error (EEXIST if the path is taken), and logs nothing, so that the caller can say what failed.
 int createFileAtomically(const std::string& path, std::span<const uint8_t> content);
+
+// Gives the file a new name that nothing may hold yet: whatever is there, a link or a pipe included, stays as it was.
+// Returns 0, or the error (EEXIST if the name is taken).
+int renameWithoutReplacing(const std::string& from, const std::string& to);
+
+// What is at the path itself; a link is not followed.
+enum class Entry { Missing, RegularFile, Other, Unknown };
+Entry entryAt(const std::string& path);
+
+// The content of the regular file at the path. A link, pipe, device or folder there is neither followed nor opened,
+// so nothing waits on it, and reads as nothing; so does a file that cannot be read. Nothing is logged.
+std::optional<Bytes> readRegularFile(const std::string& path);
 
 // Removes what writes of files in the folder left behind when they were cut short, as by a kill, and leaves alone those
 // that another process has under way. Whatever cannot be removed stays.

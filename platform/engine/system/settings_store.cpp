@@ -3,17 +3,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/engine/base/log.h"
+#include "platform/engine/base/unreserved.h"
 
 namespace engine {
 namespace {
@@ -21,6 +20,10 @@ namespace {
 constexpr std::string_view TAG = "store";
 // How long to wait for another copy of the game that is writing to the same file.
 constexpr int BUSY_TIMEOUT_MS = 2000;
+// A launch tries this often to open the file for writing, since a file call may fail once for reasons that soon pass
+// (a full table of descriptors, a read error).
+constexpr int LAUNCH_OPEN_ATTEMPTS = 3;
+constexpr std::chrono::milliseconds OPEN_RETRY_PAUSE{20};
 
 struct SharedStore {
     std::mutex mutex;
@@ -32,27 +35,34 @@ SharedStore& sharedStore() {
     return instance;
 }
 
-// Returns the file's new name, or nothing if it could not be moved.
+// Returns the file's new name, or nothing if it could not be moved. Nothing already at a name is replaced.
 std::optional<std::string> moveAside(const std::string& path) {
     std::string aside = path + ".damaged";
-    std::error_code ignored;
-    for (int copy = 2; std::filesystem::exists(aside, ignored); ++copy)
-        aside = path + ".damaged-" + std::to_string(copy);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-    // A journal left behind would be played back into the new file.
-    std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
-    return aside;
+    for (int copy = 2;; aside = path + ".damaged-" + std::to_string(copy++)) {
+        const int error = renameWithoutReplacing(path, aside);
+        if (error == EEXIST) continue;
+        if (error) return std::nullopt;
+        // A journal left behind would be played back into the new file.
+        renameWithoutReplacing(path + "-journal", aside + "-journal");
+        return aside;
+    }
 }
 
 std::string problemOf(const std::string& file, int error) {
     return file + ": " + std::system_category().message(error);
 }
 
-bool holds(const std::string& file, std::span<const uint8_t> value) {
-    std::ifstream in{file, std::ios::binary};
-    const std::vector<char> content{std::istreambuf_iterator<char>{in}, {}};
-    return in && std::ranges::equal(content, value, {}, [](char c) { return static_cast<uint8_t>(c); });
+// The name of a copy of a key's value, beside the store or within it.
+std::string copyName(const std::string& key, int number) {
+    // The key becomes part of a file name, where it must not lead out of the folder.
+    std::string name = key;
+    for (char& c : name)
+        if (!isUnreserved(c)) c = '_';
+    name += ".damaged";
+    return number == 1 ? name : name + "-" + std::to_string(number);
 }
+
+bool same(const Bytes& held, std::span<const uint8_t> value) { return std::ranges::equal(held, value); }
 
 }  // namespace
 
@@ -60,7 +70,9 @@ bool holds(const std::string& file, std::span<const uint8_t> value) {
 class SettingsStore::Database {
 public:
     explicit Database(const std::string& path) {
-        sqlite3_open(path.c_str(), &connection);
+        // A link at the name could lead anywhere.
+        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr);
         sqlite3_busy_timeout(connection, BUSY_TIMEOUT_MS);
     }
     Database(const Database&) = delete;
@@ -86,8 +98,13 @@ public:
         return false;
     }
 
+    // Where the file could not be opened for writing, SQLite falls back to reading it.
+    bool isWritable() const { return sqlite3_db_readonly(connection, "main") == 0; }
+
     // Of the last failure. With these fixed statements, a plain error means that the table is not ours.
     bool isDamaged() const { return failure == SQLITE_CORRUPT || failure == SQLITE_NOTADB || failure == SQLITE_ERROR; }
+    bool wasRefusedAsReadOnly() const { return failure == SQLITE_READONLY; }
+    bool isBusy() const { return failure == SQLITE_BUSY || failure == SQLITE_LOCKED; }
     std::string problem() const { return sqlite3_errstr(failure); }
 
 private:
@@ -158,26 +175,84 @@ void SettingsStore::closeShared() {
 SettingsStore::SettingsStore(std::string file) : path(std::move(file)) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path{path}.parent_path(), ignored);
-    database = std::make_unique<Database>(path);
-    if (database->load(stored)) return;
-
-    damaged = database->isDamaged();
-    if (damaged) {
-        replaceDamagedFile();
-    } else {
+    switch (open(stored, LAUNCH_OPEN_ATTEMPTS)) {
+        case Opened::Readable: break;
+        case Opened::Damaged:
+            damaged = true;
+            replaceDamagedFile();
+            break;
         // The game will go on from its defaults, and those must not replace values that are only out of reach.
-        logError(TAG, "cannot open " + path + ": " + database->problem());
-        database.reset();
+        case Opened::OutOfReach: outOfReach = true; break;
     }
 }
 
 SettingsStore::~SettingsStore() { flush(); }
 
+SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
+    for (int attempt = 1;; ++attempt) {
+        const Entry entry = entryAt(path);
+        // Another copy of the game that holds the file has been waited for already.
+        bool worthRetrying = attempt < attempts;
+        if (entry == Entry::Other) {
+            openProblem = "it is not a regular file";
+            worthRetrying = false;
+        } else {
+            found.clear();
+            auto opened = std::make_unique<Database>(path);
+            const bool read = opened->load(found);
+            if (read && opened->isWritable()) {
+                database = std::move(opened);
+                return Opened::Readable;
+            }
+            if (!read && opened->isDamaged()) return Opened::Damaged;
+            openProblem = read ? "it can only be read" : opened->problem();
+            worthRetrying = worthRetrying && !opened->isBusy();
+            if (read && !worthRetrying) {
+                // The values are known: writes wait for a flush that can open the file for writing.
+                logError(TAG, "cannot open " + path + " for writing: " + openProblem);
+                return Opened::Readable;
+            }
+        }
+        if (!worthRetrying) {
+            logError(TAG, "cannot open " + path + ": " + openProblem);
+            // Where no file was, nothing can be out of reach.
+            return entry == Entry::Missing && entryAt(path) == Entry::Missing ? Opened::Readable : Opened::OutOfReach;
+        }
+        std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
+    }
+}
+
+void SettingsStore::reopen() {
+    database.reset();
+    Values found;
+    // A file damaged since will be moved aside by the next launch, which may also find more in it.
+    if (open(found, 1) != Opened::Readable) return;
+    if (std::exchange(outOfReach, false)) keepWhatTheFileHeld(found);
+    stored = std::move(found);
+}
+
+void SettingsStore::keepWhatTheFileHeld(const Values& found) {
+    for (const auto& [key, value] : found) {
+        const auto waiting = unflushed.find(key);
+        if (waiting == unflushed.end() && !askedBlind.contains(key)) continue;
+        keptFromFile.insert(key);
+        if (waiting == unflushed.end()) continue;
+        logError(TAG, path + " could not be read at first, and keeps its " + key +
+                          ": what was written under it since " + "is not stored");
+        heldInMemory.insert(unflushed.extract(waiting));
+        heldBack = true;
+    }
+    askedBlind.clear();
+}
+
 void SettingsStore::replaceDamagedFile() {
     database.reset();
     const std::optional<std::string> aside = moveAside(path);
     logError(TAG, path + " is damaged and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
-    if (!aside) return;
+    if (!aside) {
+        openProblem = "it is damaged";
+        return;
+    }
     database = std::make_unique<Database>(path);
     // The new file starts empty, so what could be read goes into it now or else with a later flush.
     unflushed = std::exchange(stored, {});
@@ -186,20 +261,33 @@ void SettingsStore::replaceDamagedFile() {
 
 bool SettingsStore::save(const Values& values) {
     if (database && database->save(values)) return true;
-    logError(TAG, "cannot save to " + path + ": " + (database ? database->problem() : "it is not open"));
+    // The file may have been opened again under the connection, or been moved.
+    if (database && database->wasRefusedAsReadOnly()) {
+        reopen();
+        if (database && database->save(values)) return true;
+    }
+    logError(TAG, "cannot save to " + path + ": " + (database ? database->problem() : openProblem));
     return false;
+}
+
+const Bytes* SettingsStore::find(const std::string& key) const {
+    for (const Values* values : {&heldInMemory, &unflushed, &stored})
+        if (const auto found = values->find(key); found != values->end()) return &found->second;
+    return nullptr;
 }
 
 Bytes SettingsStore::read(const std::string& key) const {
     std::lock_guard lock{mutex};
-    for (const Values* values : {&unflushed, &stored})
-        if (const auto found = values->find(key); found != values->end()) return found->second;
-    return {};
+    if (outOfReach) askedBlind.insert(key);
+    const Bytes* value = find(key);
+    return value ? *value : Bytes{};
 }
 
 void SettingsStore::write(const std::string& key, std::span<const uint8_t> value) {
     std::lock_guard lock{mutex};
-    unflushed[key].assign(value.begin(), value.end());
+    const bool held = keptFromFile.contains(key);
+    (held ? heldInMemory : unflushed)[key].assign(value.begin(), value.end());
+    heldBack = heldBack || held;
 }
 
 void SettingsStore::write(const std::map<std::string, Bytes>& values) {
@@ -209,31 +297,42 @@ void SettingsStore::write(const std::map<std::string, Bytes>& values) {
 
 bool SettingsStore::flush() {
     std::lock_guard lock{mutex};
-    if (unflushed.empty()) return true;
-    if (!save(unflushed)) {
-        // A file that could not be opened is never tried again, and what it holds may be newer than these values.
-        if (!database) unflushed.clear();
-        return false;
+    if (!unflushed.empty() && !database) reopen();
+    // A file read only now may have held all that waited.
+    if (!unflushed.empty()) {
+        if (!save(unflushed)) return false;
+        for (auto& [key, value] : unflushed) stored[key] = std::move(value);
+        unflushed.clear();
     }
-    for (auto& [key, value] : unflushed) stored[key] = std::move(value);
-    unflushed.clear();
-    return true;
+    return !std::exchange(heldBack, false);
 }
 
-SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<const uint8_t> value) const {
-    // The key becomes part of a file name, where it must not lead out of the folder.
-    std::string name = key;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
-    const std::string first = path + "." + name + ".damaged";
+bool SettingsStore::mayHaveLostValues() const {
+    std::lock_guard lock{mutex};
+    return damaged || outOfReach;
+}
 
-    std::string file = first;
-    for (int copy = 2;; file = first + "-" + std::to_string(copy++)) {
+SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<const uint8_t> value) {
+    std::string problem;
+    for (int number = 1;; ++number) {
+        const std::string file = path + "." + copyName(key, number);
         const int error = createFileAtomically(file, value);
         if (!error) return {file, {}};
-        if (error != EEXIST) return {{}, problemOf(file, error)};
+        if (error != EEXIST) {
+            problem = problemOf(file, error);
+            break;
+        }
         // Launches that find the same value, until something replaces it, keep one copy.
-        if (holds(file, value)) return {file, {}};
+        if (const std::optional<Bytes> held = readRegularFile(file); held && same(*held, value)) return {file, {}};
+    }
+
+    // Whatever replaces the value waits in the same set, so one flush stores both or neither.
+    std::lock_guard lock{mutex};
+    for (int number = 1;; ++number) {
+        const std::string copy = copyName(key, number);
+        const Bytes* held = find(copy);
+        if (!held) unflushed[copy].assign(value.begin(), value.end());
+        if (!held || same(*held, value)) return {path + ", under the key " + copy, problem};
     }
 }
 

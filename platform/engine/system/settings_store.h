@@ -1,13 +1,15 @@
 // Byte values by key, kept in one SQLite file. Any thread.
 //
 // Nothing here stops the game: a file that cannot be opened or written is logged, and a damaged one is moved aside
-// (to NAME.damaged, NAME.damaged-2 and so on) and replaced by one that holds whatever could still be read. What an open
-// file refuses to take (a full disk, another program holding it) waits for the next flush.
+// (to NAME.damaged, NAME.damaged-2 and so on) and replaced by one that holds whatever could still be read. What the
+// file refuses to take (a full disk, another program holding it, a file that could only be opened for reading or not
+// at all) waits for the next flush, which opens it again if need be.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/engine/base/file_utils.h"
@@ -21,6 +23,7 @@ public:
     // The next `shared` opens the file afresh, as a new launch would. No other thread may be using the store.
     static void closeShared();
 
+    // Opens the file for writing, trying again a few times before it goes on without.
     explicit SettingsStore(std::string file);
     // Flushes, so that whatever an earlier flush could not store gets one more try.
     ~SettingsStore();
@@ -33,36 +36,59 @@ public:
 
     // Stores what was written since the last flush that succeeded, all of it or none. Once it has returned true the
     // values survive a kill or a power cut. A failure is logged, and the values wait for the next flush, which also
-    // stores whatever is written meanwhile (a later value of a key replaces the waiting one). A file that could not be
-    // opened is never written: its values are dropped, since they would replace ones that are only out of reach.
+    // stores whatever is written meanwhile (a later value of a key replaces the waiting one).
+    //
+    // A file that exists but could not be read when the store opened may hold values that the game, going on from its
+    // defaults, has written over since. Once a flush can read it, each value that it holds under a key asked for or
+    // written meanwhile is kept, and for the rest of the process what is written under that key stays in memory only:
+    // a flush that finds such a value written since the last one says so and returns false.
     bool flush();
 
-    // Where `keepAside` put a copy, or, if it could not, why.
+    // Where `keepAside` put a copy, and why no file could be made if it is not in one.
     struct Aside {
-        std::string file;
+        std::string place;
         std::string problem;
     };
     // Copies a value that its owner cannot make sense of into a file of its own beside the store, NAME.KEY.damaged or
     // else NAME.KEY.damaged-2 and so on, so that it outlives the value that replaces it. An earlier copy is never
-    // overwritten, and a value that one of them holds already is not copied again.
-    Aside keepAside(const std::string& key, std::span<const uint8_t> value) const;
+    // overwritten, and a value that one of them holds already is not copied again; whatever else is at a copy's name
+    // (a link, a pipe, a folder) is passed over. If no file can be made, the copy goes into the store itself under the
+    // key KEY.damaged (or -2 and so on), which is stored by the same flush as any later value of the key, or not at
+    // all.
+    Aside keepAside(const std::string& key, std::span<const uint8_t> value);
 
-    // Whether the file was found damaged when it was opened. If so, a key without a value may have lost it.
-    bool wasDamaged() const { return damaged; }
+    // Whether values may be missing, since the file was found damaged or could not be read when it was opened.
+    bool mayHaveLostValues() const;
 
 private:
     class Database;
     using Values = std::map<std::string, Bytes>;
+    enum class Opened { Readable, Damaged, OutOfReach };
 
+    Opened open(Values& found, int attempts);
+    void reopen();
     void replaceDamagedFile();
+    void keepWhatTheFileHeld(const Values& found);
     bool save(const Values& values);
+    const Bytes* find(const std::string& key) const;
 
     const std::string path;
     mutable std::mutex mutex;
+    // Open only while the file can be written.
     std::unique_ptr<Database> database;
+    // Why it is not.
+    std::string openProblem;
     Values stored;
     Values unflushed;
+    // Of keys whose stored values came to light too late; this process never stores them.
+    std::set<std::string> keptFromFile;
+    Values heldInMemory;
+    // Keys asked for while the file was out of reach, and so answered with nothing.
+    mutable std::set<std::string> askedBlind;
+    // A value has been held in memory since the last flush.
+    bool heldBack = false;
     bool damaged = false;
+    bool outOfReach = false;
 };
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #include "platform/engine/system/settings_store.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -193,22 +197,181 @@ TEST_F(Store, KeepsAsideEachValueOnceAndNeverOverAnEarlierCopy) {
     const std::string name = path + ".PLAYER.damaged";
     const std::pair<Bytes, std::string> rows[] = {
         {{0xC1}, name}, {{0xC1}, name}, {{0xC1, 0xC1}, name + "-2"}, {{0xC1}, name}};
-    const SettingsStore store{path};
+    SettingsStore store{path};
     for (const auto& [value, file] : rows) {
-        EXPECT_EQ(store.keepAside("PLAYER", value).file, file);
+        EXPECT_EQ(store.keepAside("PLAYER", value).place, file);
         EXPECT_EQ(readFile(file), value) << file;
     }
-    // A key cannot lead out of the folder.
-    EXPECT_EQ(store.keepAside("../PLAYER", Bytes{1}).file, path + ".___PLAYER.damaged");
+    // A key cannot lead out of the folder, and the bytes of a query value are kept as they are.
+    EXPECT_EQ(store.keepAside("../PLAYER", Bytes{1}).place, path + "..._PLAYER.damaged");
+    EXPECT_EQ(store.keepAside("a-b.c_d~e\xE9", Bytes{1}).place, path + ".a-b.c_d~e_.damaged");
+}
 
-    SettingsStore::Aside refused;
+TEST_F(Store, PassesOverWhateverElseIsAtACopysName) {
+    const std::string name = path + ".PLAYER.damaged";
+    folder.write("elsewhere", "\xC1");
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.path("elsewhere"), name + "-2");
+    std::filesystem::create_directory(name + "-3");
+
+    SettingsStore store{path};
+    EXPECT_EQ(store.keepAside("PLAYER", Bytes{0xC1}).place, name + "-4");
+    EXPECT_EQ(readFile(name + "-4"), Bytes{0xC1});
+    EXPECT_TRUE(std::filesystem::is_symlink(name + "-2"));
+}
+
+TEST_F(Store, KeepsAsideInItselfWhatNoFileCanHoldAndStoresItWithWhatReplacesIt) {
     {
-        const DiskLimit limit{0};
-        refused = store.keepAside("GDPR", Bytes{1});
+        SettingsStore store{path};
+        store.write("GDPR", Bytes{0xC1});
+        ASSERT_TRUE(store.flush());
+        {
+            const DiskLimit limit{0};
+            for (const auto& [value, key] :
+                 {std::pair{Bytes{0xC1}, "GDPR.damaged"}, {{0xC1}, "GDPR.damaged"}, {{0xC1, 0xC1}, "GDPR.damaged-2"}}) {
+                const SettingsStore::Aside aside = store.keepAside("GDPR", value);
+                EXPECT_EQ(aside.place, path + ", under the key " + key);
+                EXPECT_THAT(aside.problem, testing::HasSubstr(path + ".GDPR.damaged"));
+            }
+            store.write("GDPR", Bytes{2});
+            EXPECT_FALSE(store.flush());
+        }
+        EXPECT_EQ(load("GDPR"), Bytes{0xC1});
+        EXPECT_EQ(load("GDPR.damaged"), Bytes{});
+        EXPECT_TRUE(store.flush());
     }
-    EXPECT_EQ(refused.file, "");
-    EXPECT_THAT(refused.problem, testing::HasSubstr(path + ".GDPR.damaged"));
     EXPECT_FALSE(fileExists(path + ".GDPR.damaged"));
+    for (const auto& [key, value] :
+         {std::pair<std::string, Bytes>{"GDPR", {2}}, {"GDPR.damaged", {0xC1}}, {"GDPR.damaged-2", {0xC1, 0xC1}}})
+        EXPECT_EQ(load(key), value) << key;
+}
+
+TEST_F(Store, MovesADamagedFileAsideWithoutReplacingWhatIsAtItsName) {
+    const std::string aside = path + ".damaged";
+    std::filesystem::create_symlink(folder.path("nowhere"), aside);
+    folder.write("settings.db", "Not a database, though long enough to be taken for one.");
+    save("key", {1});
+    EXPECT_TRUE(std::filesystem::is_symlink(aside));
+    EXPECT_THAT(readTextFile(aside + "-2").value_or(""), testing::StartsWith("Not a database"));
+    EXPECT_EQ(load("key"), Bytes{1});
+}
+
+TEST_F(Store, NeverOpensALinkOrAPipeInPlaceOfItsFile) {
+    folder.write("elsewhere", "");
+    std::filesystem::create_symlink(folder.path("elsewhere"), path);
+    {
+        SettingsStore store{path};
+        store.write("key", Bytes{1});
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_EQ(std::filesystem::file_size(folder.path("elsewhere")), 0U);
+    std::filesystem::remove(path);
+
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    SettingsStore store{path};
+    store.write("key", Bytes{1});
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.read("key"), Bytes{1});
+}
+
+// Makes SQLite's opens of one file fail while it lives: every open, or those for writing only, after which SQLite goes
+// on with the file opened for reading. That is what a full table of descriptors or a read error does at the wrong
+// moment.
+class FailingOpens {
+public:
+    enum Which { ALL, FOR_WRITING };
+    FailingOpens(const std::string& file, Which which, int times = std::numeric_limits<int>::max()) {
+        failing = {file, which, times};
+        vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
+    }
+    FailingOpens(const FailingOpens&) = delete;
+    FailingOpens& operator=(const FailingOpens&) = delete;
+    ~FailingOpens() { vfs()->xSetSystemCall(vfs(), "open", nullptr); }
+
+private:
+    struct Failing {
+        std::string file;
+        Which which;
+        int times;
+    };
+
+    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
+
+    static int open(const char* name, int flags, int mode) {
+        const bool forWriting = (flags & O_ACCMODE) != O_RDONLY;
+        if (name == failing.file && (failing.which == ALL || forWriting) && failing.times > 0) {
+            --failing.times;
+            errno = EIO;
+            return -1;
+        }
+        return ::open(name, flags, mode);
+    }
+
+    static inline Failing failing;
+};
+
+TEST_F(Store, WhatWaitsIsStoredOnceTheFileOpensForWriting) {
+    // A store that could only be read, and a new one that could not be made.
+    for (const auto which : {FailingOpens::FOR_WRITING, FailingOpens::ALL}) {
+        if (which == FailingOpens::FOR_WRITING) save("key", {1});
+        {
+            std::optional<FailingOpens> failing{std::in_place, path, which};
+            SettingsStore store{path};
+            EXPECT_EQ(store.read("key"), which == FailingOpens::FOR_WRITING ? Bytes{1} : Bytes{}) << which;
+            EXPECT_FALSE(store.mayHaveLostValues()) << which;
+            store.write("key", Bytes{2});
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(store.flush()) << which;
+            EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("cannot save to " + path)) << which;
+
+            failing.reset();
+            store.write("other", Bytes{3});
+            EXPECT_TRUE(store.flush()) << which;
+        }
+        EXPECT_EQ(load("key"), Bytes{2}) << which;
+        EXPECT_EQ(load("other"), Bytes{3}) << which;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(Store, AFileThatFailsItsFirstOpensIsOpenedAgainAtOnce) {
+    save("key", {1});
+    // For writing, and then for reading.
+    const FailingOpens failing{path, FailingOpens::ALL, 2};
+    SettingsStore store{path};
+    EXPECT_EQ(store.read("key"), Bytes{1});
+    store.write("key", Bytes{2});
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(load("key"), Bytes{2});
+}
+
+TEST_F(Store, WhatWasOutOfReachIsNotReplacedOnceItCanBeRead) {
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}, {"left", {3}}})
+        save(key, value);
+    {
+        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::ALL};
+        SettingsStore store{path};
+        EXPECT_TRUE(store.mayHaveLostValues());
+        EXPECT_EQ(store.read("asked"), Bytes{});
+        store.write("written", Bytes{20});
+        store.write("new", Bytes{4});
+        EXPECT_FALSE(store.flush());
+
+        failing.reset();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.flush());
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("keeps its written"));
+        EXPECT_EQ(store.read("written"), Bytes{20});
+        EXPECT_EQ(store.read("left"), Bytes{3});
+        // Later values of those keys grew from what stood in for them too.
+        store.write("asked", Bytes{10});
+        EXPECT_FALSE(store.flush());
+        store.write("left", Bytes{30});
+        EXPECT_TRUE(store.flush());
+    }
+    for (const auto& [key, value] :
+         {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}, {"left", {30}}, {"new", {4}}})
+        EXPECT_EQ(load(key), value) << key;
 }
 
 }  // namespace

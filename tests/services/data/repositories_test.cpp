@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <thread>
 
 #include "services/data/record_format.h"
@@ -90,6 +92,38 @@ TEST_F(Repositories, KeepUnreadableBytesAsideBeforeTheDefaultCanReplaceThem) {
     expectKeptAside<BonusTimerRepository>("BONUS_TIMER");
     expectKeptAside<KoreaTermsRepository>("KOREA_TERMS");
     expectKeptAside<GdprRepository>("GDPR");
+}
+
+// What the call logs, through a pipe, which a full disk does not stop as it stops gtest's own capture.
+template <class Call>
+std::string loggedBy(Call call) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    const int usual = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    call();
+    dup2(usual, STDERR_FILENO);
+    close(usual);
+    close(ends[1]);
+    std::string logged;
+    char block[4096];
+    for (ssize_t count; (count = read(ends[0], block, sizeof block)) > 0;) logged.append(block, count);
+    close(ends[0]);
+    return logged;
+}
+
+TEST_F(Repositories, KeepUnreadableBytesInTheStoreWhenNoFileCanHoldThemAndSaySo) {
+    store("PLAYER", "\xC1");
+    {
+        const DiskLimit limit{0};
+        EXPECT_THAT(loggedBy([] { EXPECT_EQ(player(), Player{}); }),
+                    testing::HasSubstr("its bytes are kept in " + folder.path("settings.db") +
+                                       ", under the key PLAYER.damaged, since no file can be made for them"));
+        PlayerDefaultRepository{}.update([](Player& record) { record.addDiamond(10, false); });
+    }
+    relaunch();
+    EXPECT_EQ(player().diamondCount(), 310U);
+    EXPECT_EQ(stored("PLAYER.damaged"), bytesOf("\xC1"));
 }
 
 TEST_F(Repositories, KeepNothingAsideWhenTheValueIsMissingOrReadable) {
