@@ -285,14 +285,18 @@ Bytes SettingsStore::read(const std::string& key) const {
 
 void SettingsStore::write(const std::string& key, std::span<const uint8_t> value) {
     std::lock_guard lock{mutex};
-    const bool held = keptFromFile.contains(key);
-    (held ? heldInMemory : unflushed)[key].assign(value.begin(), value.end());
-    heldBack = heldBack || held;
+    writeUnlocked(key, value);
 }
 
 void SettingsStore::write(const std::map<std::string, Bytes>& values) {
     std::lock_guard lock{mutex};
-    for (const auto& [key, value] : values) unflushed[key] = value;
+    for (const auto& [key, value] : values) writeUnlocked(key, value);
+}
+
+void SettingsStore::writeUnlocked(const std::string& key, std::span<const uint8_t> value) {
+    const bool held = keptFromFile.contains(key);
+    (held ? heldInMemory : unflushed)[key].assign(value.begin(), value.end());
+    heldBack = heldBack || held;
 }
 
 bool SettingsStore::flush() {

@@ -71,6 +71,8 @@ private:
     void keepWhatTheFileHeld(const Values& found);
     bool save(const Values& values);
     const Bytes* find(const std::string& key) const;
+    // The caller holds `mutex`.
+    void writeUnlocked(const std::string& key, std::span<const uint8_t> value);
 
     const std::string path;
     mutable std::mutex mutex;
