@@ -78,17 +78,22 @@ public:
     }
 
     bool isOpen() const { return number >= 0; }
+    int get() const { return number; }
     bool sync() const { return fsync(number) == 0; }
     // Without waiting. The lock goes with the descriptor, and so with the process.
     bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
 
-    bool readAll(Bytes& content) const {
+    // Returns 0 or the error. Reads one byte past the limit at most, to tell a full file from a longer one.
+    int readAll(Bytes& content, size_t limit) const {
         std::array<uint8_t, 1 << 16> block;
         for (;;) {
-            const ssize_t count = read(number, block.data(), block.size());
-            if (count == 0) return true;
+            const size_t room = limit - content.size();
+            const size_t wanted = room < block.size() ? room + 1 : block.size();
+            const ssize_t count = read(number, block.data(), wanted);
+            if (count == 0) return 0;
             if (count > 0) content.insert(content.end(), block.begin(), block.begin() + count);
-            if (count < 0 && errno != EINTR) return false;
+            if (content.size() > limit) return EFBIG;
+            if (count < 0 && errno != EINTR) return errno;
         }
     }
 
@@ -163,23 +168,37 @@ std::string fullPath(std::string_view name) {
 
 bool fileExists(std::string_view name) { return !fullPath(name).empty(); }
 
-std::optional<Bytes> readFile(std::string_view name) {
+std::optional<Bytes> readFile(std::string_view name, size_t limit) {
     const std::string path = fullPath(name);
     if (path.empty()) {
         logFailure("cannot read", name, ENOENT);
         return std::nullopt;
     }
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     Bytes content;
-    if (file.isOpen() && file.readAll(content)) return content;
-    logFailure("cannot read", path);
+    const int error = readWithin(path, limit, content);
+    if (!error) return content;
+    logFailure("cannot read", path, error);
     return std::nullopt;
 }
 
-std::optional<std::string> readTextFile(std::string_view name) {
-    const std::optional<Bytes> content = readFile(name);
+std::optional<std::string> readTextFile(std::string_view name, size_t limit) {
+    const std::optional<Bytes> content = readFile(name, limit);
     if (!content) return std::nullopt;
     return std::string{content->begin(), content->end()};
+}
+
+int readWithin(const std::string& path, size_t limit, Bytes& content) {
+    content.clear();
+    if (holdsNul(path)) return EINVAL;
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (!file.isOpen()) return errno;
+    // A file that says it is too long is refused before any of it is read.
+    struct stat status {};
+    if (fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > limit)
+        return EFBIG;
+    const int error = file.readAll(content, limit);
+    if (error) content = Bytes{};
+    return error;
 }
 
 std::string writableDirectory() {

@@ -4,6 +4,7 @@
 // order added and then as it stands, each time in every asset root.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,9 +32,16 @@ void addSearchPath(std::string_view folder);
 std::string fullPath(std::string_view name);
 bool fileExists(std::string_view name);
 
-// A file that is missing or cannot be read is logged with its name.
-std::optional<Bytes> readFile(std::string_view name);
-std::optional<std::string> readTextFile(std::string_view name);
+// Names of files that come from outside are read with a limit, so that a device or a huge file costs no more than that.
+inline constexpr size_t NO_LIMIT = SIZE_MAX;
+
+// A file that is missing, cannot be read or holds more than `limit` bytes is logged with its name.
+std::optional<Bytes> readFile(std::string_view name, size_t limit = NO_LIMIT);
+std::optional<std::string> readTextFile(std::string_view name, size_t limit = NO_LIMIT);
+
+// Reads the whole of what the path opens, a pipe or a device as well as a file, unless it holds more than `limit`
+// bytes. Returns 0 or the error, EFBIG if there is more, and logs nothing. The path is not looked for among the assets.
+int readWithin(const std::string& path, size_t limit, Bytes& content);
 
 // Reads <dictionary><entry key="name">text</entry>...</dictionary>. A missing or damaged file is logged and reads as
 // an empty dictionary.
