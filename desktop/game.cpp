@@ -30,7 +30,7 @@ bool Game::launch() {
     if (launched)
         runtime->scenes.applyChanges();
     else
-        engine::logError("halvex", "the game could not be started");
+        engine::logError({}, "the game could not be started");
     return launched;
 }
 

@@ -23,9 +23,11 @@ namespace fs = std::filesystem;
 
 constexpr char TOUR_SCRIPT[] = "tour.script";
 constexpr char SOUND_FILE[] = "sound.wav";
+// Far more than any script of steps needs.
+constexpr size_t LARGEST_SCRIPT_BYTES = 1 << 20;
 
 int fail(const std::string& problem, int exitCode = EXIT_FAILURE) {
-    engine::logError("halvex", problem);
+    engine::logError({}, problem);
     return exitCode;
 }
 
@@ -60,7 +62,7 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
-    const std::optional<std::string> text = engine::readTextFile(scriptFile);
+    const std::optional<std::string> text = engine::readTextFile(scriptFile, LARGEST_SCRIPT_BYTES);
     if (!text) return EXIT_BAD_USAGE;
     std::string problem;
     const std::optional<Script> script = Script::parse(*text, problem);
@@ -84,11 +86,14 @@ int playScript(const std::string& scriptFile, const Options& options, const Libr
     return EXIT_SUCCESS;
 }
 
-// The tour is written for a first launch with no consent screens, and must not spend the player's diamonds.
+// The tour is written for a first launch with no consent screens, so unless a data folder is named it must not spend
+// the player's diamonds.
 int playTour(const Options& options, const LibraryLoadHook& loadLibrary) {
     for (auto [key, plain] : {std::pair{"device.language", "en"}, {"device.country", "US"}})
         if (engine::config::text(key).empty()) engine::config::setText(key, plain);
 
+    if (!options.dataFolder.empty())
+        return playOnDataFolder(options, [&] { return playScript(TOUR_SCRIPT, options, loadLibrary); });
     const fs::path dataFolder = makeTemporaryFolder("halvex-data");
     if (dataFolder.empty()) return fail("cannot make a temporary data folder");
     engine::setWritableDirectory(dataFolder.string());
@@ -111,7 +116,8 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     if (!engine::fileExists(engine::config::DEFAULTS_FILE))
         return fail("the game's assets are not in " + engine::assetRoots().front());
     // With every setting empty, the game would start and only fail once play begins.
-    if (!engine::readJsonObject(engine::config::DEFAULTS_FILE)) return EXIT_BAD_USAGE;
+    if (!engine::readJsonObject(engine::config::DEFAULTS_FILE, engine::config::LARGEST_FILE_BYTES))
+        return EXIT_BAD_USAGE;
     if (!options->configFile.empty()) {
         if (const auto refusal = engine::config::overrideFromFile(absolutePath(options->configFile)))
             return fail(*refusal, EXIT_BAD_USAGE);

@@ -12,7 +12,8 @@ With no display it plays the tour offscreen instead.
   --data DIR      keep the saved game in DIR (default: halvex under the XDG data folder)
   --config FILE   override settings of assets/config.json with those in FILE
   --offscreen     run without a display, as fast as possible
-  --script FILE   with --offscreen: play the steps in FILE (default: the tour, on a temporary data folder)
+  --script FILE   with --offscreen: play the steps in FILE (default: the tour, on a temporary data folder
+                  unless --data names one)
   --out DIR       where an offscreen run leaves its screenshots and sound.wav (default: a new temporary folder)
   --help          show this text
 

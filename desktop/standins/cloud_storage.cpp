@@ -13,11 +13,13 @@ namespace {
 
 using java_classes::STORAGE_CLIENT;
 
+// A player's record takes well under a kilobyte. A longer blob is refused as out of reach, so nothing uploads over it.
+constexpr size_t LARGEST_BLOB_BYTES = 1 << 20;
+
+// A relative folder lies in the data folder, beside the other stand-ins' files.
 std::string configuredBlobPath() {
     const std::string folder = engine::config::text("standIns.cloud.folder");
-    std::error_code ignored;
-    return std::filesystem::absolute(folder.empty() ? engine::writableDirectory() + "cloud" : folder, ignored) /
-           "player.blob";
+    return std::filesystem::path{engine::writableDirectory()} / (folder.empty() ? "cloud" : folder) / "player.blob";
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ void CloudStorage::download() const {
     std::error_code error;
     if (!exists(std::filesystem::status(blobPath, error)) && error == std::errc::no_such_file_or_directory)
         notices::onLoadFailure(true);
-    else if (std::optional<engine::Bytes> blob = engine::readFile(blobPath))
+    else if (std::optional<engine::Bytes> blob = engine::readFile(blobPath, LARGEST_BLOB_BYTES))
         notices::onLoadSuccess(std::move(*blob));
     else
         notices::onLoadFailure(false);

@@ -1,5 +1,5 @@
 // Stands in for the cloud-storage client. The blob is the file player.blob in the folder standIns.cloud.folder, by
-// default cloud/ in the data folder. Called on any thread, it answers from its own.
+// default cloud/; a relative folder is taken from the data folder. Called on any thread, it answers from its own.
 #pragma once
 
 #include <string>

@@ -15,6 +15,9 @@ namespace {
 
 using java_classes::GAMES_SERVICES;
 
+// The results of every achievement and leaderboard take a few kilobytes.
+constexpr size_t LARGEST_FILE_BYTES = 1 << 20;
+
 std::map<std::string, int32_t> readResults(const Json::Value& object) {
     std::map<std::string, int32_t> results;
     if (!object.isObject()) return results;
@@ -62,7 +65,7 @@ GamesServices::GamesServices(java::InProcessBridge& bridge)
 
 void GamesServices::load() {
     if (!engine::fileExists(path)) return;
-    const std::optional<Json::Value> stored = engine::readJsonObject(path);
+    const std::optional<Json::Value> stored = engine::readJsonObject(path, LARGEST_FILE_BYTES);
     if (!stored) {
         std::rename(path.c_str(), (path + ".damaged").c_str());
         return;

@@ -4,14 +4,51 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
+#include "services/platform/service_url.h"
 
 namespace desktop {
+namespace {
+
+constexpr std::string_view ASSET_SCHEME = "asset://";
+
+// Each name of the path as a query value would be, so that no byte of it reads as part of the address.
+std::string fileAddress(const std::filesystem::path& file) {
+    std::string address = "file://";
+    for (const std::filesystem::path& name : file.relative_path()) address += '/' + queryValue(name.string());
+    return address;
+}
+
+// None if the page is not among the assets. Any other address stays as it is.
+std::optional<std::string> shippedPage(const std::string& url) {
+    if (!url.starts_with(ASSET_SCHEME)) return url;
+    const size_t queryStart = std::min(url.find_first_of("?#"), url.size());
+    std::filesystem::path name = url.substr(ASSET_SCHEME.size(), queryStart - ASSET_SCHEME.size());
+    if (!name.has_extension()) name += ".html";
+    // The tail of an address may come from outside, and must not lead out of the assets.
+    const bool leavesAssets = name.is_absolute() || std::ranges::count(name, std::filesystem::path{".."}) > 0;
+    const std::string file = leavesAssets ? std::string{} : engine::fullPath(name.string());
+    if (file.empty()) {
+        engine::logError("pages", "the game has no page " + name.string());
+        return std::nullopt;
+    }
+    std::error_code ignored;
+    return fileAddress(std::filesystem::absolute(file, ignored)) + url.substr(queryStart);
+}
+
+}  // namespace
 
 void PageOpener::open(std::string url) {
+    const std::optional<std::string> page = shippedPage(url);
+    if (!page) return;
+    url = *page;
     std::string program = engine::config::text("standIns.opener");
     // The opener would take anything but a full address for an option or a local file.
     if (program.empty() || url.starts_with('-') || url.find("://") == url.npos)

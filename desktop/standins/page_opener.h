@@ -1,4 +1,7 @@
 // Hands web addresses to the desktop's opener, the program named by the setting standIns.opener. Any thread.
+//
+// An address asset://NAME, with any query after it, is one of the pages that the desktop ships in place of the
+// services: NAME.html among the assets (or NAME itself when it has an extension), handed over as a file address.
 #pragma once
 
 #include <sys/types.h>

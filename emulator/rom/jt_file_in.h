@@ -10,7 +10,7 @@ namespace KELEMUPROCESS {
 
 class JtFileIn {
 public:
-    // Fails, holding nothing, for a file that is missing, unreadable or empty, or whose size needs more than 31 bits.
+    // Fails, holding nothing, for a file that is missing, unreadable, empty or longer than 64 MiB.
     bool readFile(const std::string& path);
     void release();
 

@@ -42,7 +42,11 @@ void RewardClient::setupUUID() {
     settings.update([&](GameSetting& setting) { setting.uuid(&text[UUID_LENGTH - USER_ID_LENGTH]); });
 }
 
-void RewardClient::requestReward(std::function<void(Result)> callback) {
+bool RewardClient::requestReward(std::function<void(Result)> callback) {
+    if (const std::shared_ptr<bool> out = requestOut.lock(); out && *out) return false;
+    auto out = std::make_shared<bool>(true);
+    requestOut = out;
+
     // Both are sent as form values, so that a stored id cannot add fields to the request.
     const std::string userId = queryValue(GameSettingRepository{}.load()->uuid());
     const std::string gameId = queryValue(engine::config::text("reward.gameId"));
@@ -50,12 +54,15 @@ void RewardClient::requestReward(std::function<void(Result)> callback) {
         .url = serviceUrl("reward.address", "/VarnoltGameData/GameReward.aspx"),
         .body = format("idx=%s&gameid=%s", userId.c_str(), gameId.c_str()),
     };
-    engine::sendHttpRequest(std::move(request), [callback = std::move(callback)](const engine::HttpResponse& reply) {
-        Result result;
-        if (reply.succeeded()) {
-            result = {.ok = true, .count = grantIn(reply.body)};
-            DiamondConsumer::instance().addDiamond(result.count, false);
-        }
-        callback(result);
-    });
+    engine::sendHttpRequest(std::move(request),
+                            [out, callback = std::move(callback)](const engine::HttpResponse& reply) {
+                                *out = false;
+                                Result result;
+                                if (reply.succeeded()) {
+                                    result = {.ok = true, .count = grantIn(reply.body)};
+                                    DiamondConsumer::instance().addDiamond(result.count, false);
+                                }
+                                callback(result);
+                            });
+    return true;
 }

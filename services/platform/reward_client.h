@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class RewardClient {
 public:
@@ -20,6 +21,13 @@ public:
 
     // Gives the install a user id unless it has one.
     void setupUUID();
-    // Returns at once. The callback runs once, in a later frame, after the diamonds have been granted.
-    void requestReward(std::function<void(Result)> callback);
+    // Returns at once. The callback runs once, in a later frame, after the diamonds have been granted. A service that
+    // is not careful would grant every request that it gets, so while one is out another is not sent: then the result
+    // is false and the callback never runs.
+    bool requestReward(std::function<void(Result)> callback);
+
+private:
+    // Set while a request is out. Its handler clears the mark when it runs, and takes it along when the request is
+    // abandoned and the handler dropped.
+    std::weak_ptr<bool> requestOut;
 };

@@ -68,20 +68,10 @@ bool SettingDialog::init() {
     return true;
 }
 
-// The client grants the diamonds, so a reply that outlives the dialog only goes unannounced. A service that is not
-// careful would grant every request it gets, so only one is out at a time, also across openings of the dialog. Its
-// handler clears the mark when it runs, and takes the mark along when a request is abandoned and the handler dropped.
+// The client grants the diamonds, so a reply that outlives the dialog only goes unannounced. The client also sends only
+// one request at a time, so pressing again while one is out does nothing.
 void SettingDialog::requestReward() {
-    static std::weak_ptr<bool> requestOut;
-    if (const std::shared_ptr<bool> out = requestOut.lock(); out && *out) return;
-    auto out = std::make_shared<bool>(true);
-    requestOut = out;
-    RewardClient::instance().requestReward([out, announce = lifeline.guard([this](RewardClient::Result result) {
-        showReward(result);
-    })](RewardClient::Result result) {
-        *out = false;
-        announce(result);
-    });
+    RewardClient::instance().requestReward(lifeline.guard([this](RewardClient::Result result) { showReward(result); }));
 }
 
 void SettingDialog::showReward(RewardClient::Result result) {

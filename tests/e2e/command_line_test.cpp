@@ -9,8 +9,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
 
 using CommandLine = ProgramTest;
 
@@ -65,6 +68,25 @@ TEST_F(CommandLine, WithNoDisplayPlaysTheTourAndSaysWhereItsFilesAre) {
     EXPECT_GT(std::ranges::count(audible, true), std::ssize(audible) * 3 / 4);
 }
 
+TEST_F(CommandLine, PlaysTheTourOnADataFolderThatItIsGiven) {
+    ASSERT_THAT(run({"--offscreen", "--data", "mine"}), succeeds());
+    EXPECT_EQ(storedPlayer("mine").value().playCount(), 1u);
+    EXPECT_THAT(namesIn(path("")), ElementsAre(StartsWith("halvex-out"), "mine"));
+}
+
+TEST_F(CommandLine, TakesARelativeCloudFolderFromTheDataFolder) {
+    dataFolder.write("script", TO_MAIN_MENU);
+    const Words launch{"--data",      "data",
+                       "--config",    dataFolder.write("sky.json", R"({"standIns": {"cloud": {"folder": "sky"}}})"),
+                       "--offscreen", "--script",
+                       "script"};
+    // The first launch makes the player, and the second one finds no copy of it in the cloud and uploads it.
+    ASSERT_THAT(run(launch), succeeds());
+    ASSERT_THAT(run(launch), succeeds());
+    EXPECT_TRUE(engine::fileExists(path("data/sky/player.blob")));
+    EXPECT_FALSE(fs::exists(path("sky")));
+}
+
 TEST_F(CommandLine, KeepsTheSavedGameUnderTheHomeFolder) {
     dataFolder.write("script", TO_MAIN_MENU);
     ASSERT_THAT(run({"--offscreen", "--script", "script"}), succeeds());
@@ -75,8 +97,14 @@ TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
     const auto config = [this](const char* name, const char* json) {
         return Words{"--config", dataFolder.write(name, json)};
     };
+    // Longer than the limit, and as well formed as any.
+    const std::string spacious = '{' + std::string(1 << 20, ' ') + '}';
+    dataFolder.write("spacious-script", "frames 1\n" + std::string(1 << 20, '#'));
     const std::pair<Words, std::string> cases[]{
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--config", "/dev/zero"}, "/dev/zero: holds more than 1 MiB"},
+        {config("spacious.json", spacious.c_str()), "spacious.json: holds more than 1 MiB"},
+        {{"--offscreen", "--script", "spacious-script"}, "spacious-script: File too large"},
         {{"--data"}, "--data needs a path"},
         {{"--config", "absent.json"}, "absent.json: cannot be read"},
         {config("broken.json", "{\n\"archive\": "), "broken.json"},
@@ -86,7 +114,8 @@ TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
     for (const auto& [arguments, message] : cases) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.exitCode, desktop::EXIT_BAD_USAGE) << message;
-        EXPECT_THAT(outcome.errorLines, ElementsAre(HasSubstr(message)));
+        EXPECT_THAT(outcome.errorLines, ElementsAre(AllOf(StartsWith("halvex: error: "), HasSubstr(message),
+                                                          Not(HasSubstr("error: halvex:")))));
         EXPECT_EQ(outcome.output, "");
     }
 }

@@ -32,7 +32,8 @@ Words ProgramTest::command(const Words& arguments) const {
 
 Words ProgramTest::playerOptions(const std::string& data) const {
     dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + R"(
-        "cloud": {"folder": "cloud"},
+        "cloud": {"folder": ")" + path("cloud") +
+                                          R"("},
         "ads": {"interstitials": false, "rewardedVideos": false}
     }})");
     return {"--data", data, "--config", "settings.json"};

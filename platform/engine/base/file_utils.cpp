@@ -83,17 +83,22 @@ public:
         struct stat status {};
         return fstat(number, &status) == 0 && S_ISREG(status.st_mode);
     }
+    int get() const { return number; }
     bool sync() const { return fsync(number) == 0; }
     // Without waiting. The lock goes with the descriptor, and so with the process.
     bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
 
-    bool readAll(Bytes& content) const {
+    // Returns 0 or the error. Reads one byte past the limit at most, to tell a full file from a longer one.
+    int readAll(Bytes& content, size_t limit) const {
         std::array<uint8_t, 1 << 16> block;
         for (;;) {
-            const ssize_t count = read(number, block.data(), block.size());
-            if (count == 0) return true;
+            const size_t room = limit - content.size();
+            const size_t wanted = room < block.size() ? room + 1 : block.size();
+            const ssize_t count = read(number, block.data(), wanted);
+            if (count == 0) return 0;
             if (count > 0) content.insert(content.end(), block.begin(), block.begin() + count);
-            if (count < 0 && errno != EINTR) return false;
+            if (content.size() > limit) return EFBIG;
+            if (count < 0 && errno != EINTR) return errno;
         }
     }
 
@@ -174,23 +179,37 @@ std::string fullPath(std::string_view name) {
 
 bool fileExists(std::string_view name) { return !fullPath(name).empty(); }
 
-std::optional<Bytes> readFile(std::string_view name) {
+std::optional<Bytes> readFile(std::string_view name, size_t limit) {
     const std::string path = fullPath(name);
     if (path.empty()) {
         logFailure("cannot read", name, ENOENT);
         return std::nullopt;
     }
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     Bytes content;
-    if (file.isOpen() && file.readAll(content)) return content;
-    logFailure("cannot read", path);
+    const int error = readWithin(path, limit, content);
+    if (!error) return content;
+    logFailure("cannot read", path, error);
     return std::nullopt;
 }
 
-std::optional<std::string> readTextFile(std::string_view name) {
-    const std::optional<Bytes> content = readFile(name);
+std::optional<std::string> readTextFile(std::string_view name, size_t limit) {
+    const std::optional<Bytes> content = readFile(name, limit);
     if (!content) return std::nullopt;
     return std::string{content->begin(), content->end()};
+}
+
+int readWithin(const std::string& path, size_t limit, Bytes& content) {
+    content.clear();
+    if (holdsNul(path)) return EINVAL;
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (!file.isOpen()) return errno;
+    // A file that says it is too long is refused before any of it is read.
+    struct stat status {};
+    if (fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > limit)
+        return EFBIG;
+    const int error = file.readAll(content, limit);
+    if (error) content = Bytes{};
+    return error;
 }
 
 std::string writableDirectory() {
@@ -238,13 +257,13 @@ Entry entryAt(const std::string& path) {
     return errno == ENOENT ? Entry::Missing : Entry::Unknown;
 }
 
-std::optional<Bytes> readRegularFile(const std::string& path) {
+std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     // Opening some devices does something of its own, so the file is looked at before it is opened.
     if (entryAt(path) != Entry::RegularFile) return std::nullopt;
     // In case it was replaced meanwhile.
     const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     Bytes content;
-    if (file.isOpen() && file.isRegularFile() && file.readAll(content)) return content;
+    if (file.isOpen() && file.isRegularFile() && file.readAll(content, limit) == 0) return content;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // order added and then as it stands, each time in every asset root.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,9 +32,16 @@ void addSearchPath(std::string_view folder);
 std::string fullPath(std::string_view name);
 bool fileExists(std::string_view name);
 
-// A file that is missing or cannot be read is logged with its name.
-std::optional<Bytes> readFile(std::string_view name);
-std::optional<std::string> readTextFile(std::string_view name);
+// Names of files that come from outside are read with a limit, so that a device or a huge file costs no more than that.
+inline constexpr size_t NO_LIMIT = SIZE_MAX;
+
+// A file that is missing, cannot be read or holds more than `limit` bytes is logged with its name.
+std::optional<Bytes> readFile(std::string_view name, size_t limit = NO_LIMIT);
+std::optional<std::string> readTextFile(std::string_view name, size_t limit = NO_LIMIT);
+
+// Reads the whole of what the path opens, a pipe or a device as well as a file, unless it holds more than `limit`
+// bytes. Returns 0 or the error, EFBIG if there is more, and logs nothing. The path is not looked for among the assets.
+int readWithin(const std::string& path, size_t limit, Bytes& content);
 
 // Reads <dictionary><entry key="name">text</entry>...</dictionary>. A missing or damaged file is logged and reads as
 // an empty dictionary.
@@ -62,8 +70,9 @@ enum class Entry { Missing, RegularFile, Other, Unknown };
 Entry entryAt(const std::string& path);
 
 // The content of the regular file at the path. A link, pipe, device or folder there is neither followed nor opened,
-// so nothing waits on it, and reads as nothing; so does a file that cannot be read. Nothing is logged.
-std::optional<Bytes> readRegularFile(const std::string& path);
+// so nothing waits on it, and reads as nothing; so does a file that cannot be read or holds more than `limit` bytes.
+// Nothing is logged.
+std::optional<Bytes> readRegularFile(const std::string& path, size_t limit = NO_LIMIT);
 
 // Removes what writes of files in the folder left behind when they were cut short, as by a kill, and leaves alone those
 // that another process has under way. Whatever cannot be removed stays.

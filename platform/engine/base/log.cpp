@@ -9,7 +9,9 @@ namespace {
 
 void writeLine(std::string_view level, std::string_view tag, std::string_view message) {
     std::string line = "halvex: ";
-    line.append(level).append(tag).append(": ").append(message);
+    line.append(level);
+    if (!tag.empty()) line.append(tag).append(": ");
+    line.append(message);
     // Messages quote paths and replies from outside, which must neither start a new line nor steer the terminal.
     for (char& c : line)
         if (static_cast<unsigned char>(c) < ' ') c = ' ';

@@ -1,4 +1,5 @@
-// One-line messages on the standard error stream. Any thread; lines are never interleaved.
+// One-line messages on the standard error stream, each after the program's name and the tag. An empty tag is for the
+// program's own messages about itself, such as its command line. Any thread; lines are never interleaved.
 #pragma once
 
 #include <string_view>

@@ -1,13 +1,13 @@
 #include "platform/engine/system/config.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
+#include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/json.h"
 
@@ -57,7 +57,7 @@ Values flatten(const Json::Value& group, const std::string& prefix = {}) {
 }
 
 struct Settings {
-    Values defaults = flatten(readJsonObject(DEFAULTS_FILE).value_or(Json::objectValue));
+    Values defaults = flatten(readJsonObject(DEFAULTS_FILE, LARGEST_FILE_BYTES).value_or(Json::objectValue));
     Values current = defaults;
 
     bool isGroup(const std::string& key) const {
@@ -131,11 +131,13 @@ std::vector<int64_t> integerList(std::string_view key) {
 
 std::optional<std::string> overrideFromFile(const std::string& path) {
     // Not an asset: a relative path starts at the working folder, and a pipe will do as well as a file.
-    std::ifstream file{path};
-    if (!file) return path + ": cannot be read";
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (const auto problem = overrideFromJson(content.str())) return path + ": " + *problem;
+    Bytes content;
+    if (const int error = readWithin(path, LARGEST_FILE_BYTES, content)) {
+        return path + (error == EFBIG ? ": holds more than " + std::to_string(LARGEST_FILE_BYTES >> 20) + " MiB"
+                                      : ": cannot be read");
+    }
+    const std::string_view text{reinterpret_cast<const char*>(content.data()), content.size()};
+    if (const auto problem = overrideFromJson(text)) return path + ": " + *problem;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // default, the key's type. Looking up any other key or type is logged and gives an empty text, 0 or false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 namespace engine::config {
 
 inline constexpr char DEFAULTS_FILE[] = "config.json";
+// Of the asset and of each file of overrides. Far more than all the settings need, and little enough memory.
+inline constexpr size_t LARGEST_FILE_BYTES = 1 << 20;
 
 std::string text(std::string_view key);
 int64_t integer(std::string_view key);

@@ -38,8 +38,8 @@ std::optional<Json::Value> parseJsonObject(std::string_view text, std::string& p
     return std::nullopt;
 }
 
-std::optional<Json::Value> readJsonObject(std::string_view name) {
-    const std::optional<std::string> text = readTextFile(name);
+std::optional<Json::Value> readJsonObject(std::string_view name, size_t limit) {
+    const std::optional<std::string> text = readTextFile(name, limit);
     if (!text) return std::nullopt;
     std::string problem;
     std::optional<Json::Value> object = parseJsonObject(*text, problem);

@@ -327,7 +327,8 @@ SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<
             break;
         }
         // Launches that find the same value, until something replaces it, keep one copy.
-        if (const std::optional<Bytes> held = readRegularFile(file); held && same(*held, value)) return {file, {}};
+        if (const std::optional<Bytes> held = readRegularFile(file, value.size()); held && same(*held, value))
+            return {file, {}};
     }
 
     // Whatever replaces the value waits in the same set, so one flush stores both or neither.

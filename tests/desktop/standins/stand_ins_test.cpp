@@ -194,6 +194,7 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     const std::string opener = dataFolder.write("opener", "#!/bin/sh\nprintf '%s %s\\n' $# \"$1\" > '" + pipe + "'\n");
     ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
     config::setText("standIns.opener", opener);
+    config::setText("standIns.pages.share", "");
 
     goShare();
     goVarnolt();

@@ -48,6 +48,24 @@ TEST_F(Files, OnlyRegularFilesExist) {
     }
 }
 
+TEST_F(Files, AReadWithALimitTakesUpToItAndRefusesMore) {
+    const std::string full = folder.write("full", std::string(100'000, 'f'));
+    EXPECT_EQ(readTextFile(full, 100'000), std::string(100'000, 'f'));
+    EXPECT_EQ(readTextFile(full), std::string(100'000, 'f'));
+    EXPECT_EQ(readFile(full, 99'999), std::nullopt);
+
+    // Neither a device with no end nor a pipe says how long it is, so they are read up to the limit.
+    Bytes content;
+    EXPECT_EQ(readWithin("/dev/zero", 1 << 20, content), EFBIG);
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(readWithin(folder.path("missing"), 1 << 20, content), ENOENT);
+    std::FILE* pipe = popen("printf 'through a pipe'", "r");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(readWithin("/dev/fd/" + std::to_string(fileno(pipe)), 14, content), 0);
+    pclose(pipe);
+    EXPECT_EQ(std::string(content.begin(), content.end()), "through a pipe");
+}
+
 TEST_F(Files, AWriteThatFailsLeavesTheOldFileAndNothingElse) {
     const std::string old(100'000, 'o');
     const std::string path = folder.write("saves/slot", old);

@@ -95,6 +95,26 @@ TEST_F(Widgets, TextBreaksWhereItsLanguageAllows) {
     EXPECT_THAT(lines("\xff\xe3\x81", 9), ElementsAre("\xff\xe3\x81"));
 }
 
+TEST_F(Widgets, ALayoutKeepsToAHundredLinesOf2048UnitsAndTheFirst16384Letters) {
+    auto repeated = [](std::string_view piece, size_t times) {
+        std::string text;
+        for (size_t time = 0; time < times; ++time) text += piece;
+        return text;
+    };
+    // Latin letters are about half an em wide, and Korean ones one em.
+    const TextLayout manyLines = systemFont().layOut(repeated("a\n", 150), 20, 0);
+    EXPECT_EQ(manyLines.lines.size(), 100u);
+    for (const float wrapWidth : {0.0f, 5000.0f}) {
+        const TextLayout wide = systemFont().layOut(repeated("가", 500), 20, wrapWidth);
+        EXPECT_LE(wide.size.width, 2048) << wrapWidth;
+        EXPECT_GT(wide.size.width, 2000) << wrapWidth;
+        EXPECT_EQ(wide.lines.front(), repeated("가", 102)) << wrapWidth;
+    }
+    // So small a size fits far more than the limit into one line, so what the line holds is the cut's alone.
+    const TextLayout tiny = systemFont().layOut(repeated("가", 20'000), 0.001f, 0);
+    EXPECT_EQ(tiny.lines, std::vector{repeated("가", 16'384)});
+}
+
 TEST_F(Widgets, ALabelGrowsWithItsTextOrShrinksItIntoItsBox) {
     const TextStyle style{.fontSize = 40};
     EXPECT_EQ(create<Label>("あいう", style)->getSize(), (Size{120, 50}));

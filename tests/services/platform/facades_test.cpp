@@ -101,6 +101,8 @@ protected:
 };
 
 TEST_F(Pages, OpenAtTheirConfiguredAddressesOrNotAtAll) {
+    ASSERT_FALSE(engine::config::overrideFromJson(R"({"pages": {
+        "helpCentre": "", "socialNetwork": "", "videoChannel": "", "store": "", "consentServer": ""}})"));
     openAll();
     EXPECT_THAT(opened, IsEmpty());
 

@@ -91,6 +91,30 @@ TEST_F(Reward, SendsBothIdsAsFormValuesThatCannotAddFields) {
     EXPECT_EQ(server.requests().back().body, "idx=x%00y&gameid=4%26idx%3D2");
 }
 
+TEST_F(Reward, SendsOneRequestAtATimeAndAnotherOnceItIsAnsweredOrAbandoned) {
+    server.serve(PATH, "5");
+    server.stall(PATH);
+    const unsigned before = player().diamondCount();
+    int answered = 0;
+    const auto count = [&answered](Result) { ++answered; };
+    EXPECT_TRUE(RewardClient::instance().requestReward(count));
+    server.waitForRequests(1);
+    EXPECT_FALSE(RewardClient::instance().requestReward(count));
+    server.release(PATH);
+    runUntilHttpIsIdle();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(player().diamondCount(), before + 5);
+
+    server.stall(PATH);
+    EXPECT_TRUE(RewardClient::instance().requestReward(count));
+    server.waitForRequests(2);
+    engine::cancelHttpRequests();
+    server.release(PATH);
+    EXPECT_THAT(request(), ElementsAre(Result{true, 5}));
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(answered, 1);
+}
+
 TEST_F(Reward, FailsOnAnErrorStatusAndWithNoAddress) {
     server.serve(PATH, "500", 500);
     EXPECT_THAT(request(), ElementsAre(Result{false, 0}));

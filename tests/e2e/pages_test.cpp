@@ -1,0 +1,61 @@
+// The buttons that lead out of the game, with the settings that it ships with.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/engine/base/file_utils.h"
+#include "tests/e2e/program_test.h"
+
+namespace {
+
+using testing::UnorderedElementsAreArray;
+
+class Pages : public ProgramTest {
+protected:
+    // Each address that the opener is given becomes a line of the file.
+    Pages() {
+        const std::string opener =
+            dataFolder.write("opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + path("opened") + "'\n");
+        chmod(opener.c_str(), S_IRWXU);
+        standInSettings = R"("opener": ")" + opener + R"(",)";
+    }
+
+    // The opener is not waited for, so its lines may come after the game has ended.
+    Words openedOnceThereAre(size_t count) const {
+        Words lines;
+        eventually([&] {
+            lines.clear();
+            std::ifstream file{path("opened")};
+            for (std::string line; std::getline(file, line);) lines.push_back(line);
+            return lines.size() >= count;
+        });
+        return lines;
+    }
+
+    // The address of a page among the assets, as the same assets are found from here.
+    static std::string page(const std::string& name, const std::string& query = "") {
+        return "file://" + engine::fullPath("pages/" + name) + query;
+    }
+};
+
+TEST_F(Pages, EachButtonThatLeadsOutOfTheGameOpensAPageShippedWithIt) {
+    // Where consent applies, it is asked for at the first launch, and can be taken back in the settings.
+    settings = R"("device": {"language": "en", "country": "DE"},)";
+    ASSERT_THAT(play("tap GdprScene/button_details\ntap GdprScene/button_agree\n" + TO_MAIN_MENU +
+                     "tap button_share\ntap button_setting\nwait SettingDialog\n"
+                     "tap SettingDialog/button_share\ntap SettingDialog/button_help\ntap SettingDialog/button_sns\n"
+                     "tap SettingDialog/button_review\ntap SettingDialog/button_gdpr\ntap GdprScene/button_details\n"
+                     "back\ntap SettingDialog/button_close\n" +
+                     "tap button_easy\nwait StageMenu\ntap button_start\nwait GameScene\n"
+                     "frames 150\ndrag 360 100 360 1200 40\nwait InContinueDialog 3600\ntap button_close\n"
+                     "tap InReviewDialog/button_yes"),
+                succeeds());
+
+    const std::string consent = page("consent/GdprServer/aosdesc.html");
+    const std::string review = page("store.html", "?id=com.varnolt.jp.Halvex");
+    EXPECT_THAT(openedOnceThereAre(8),
+                UnorderedElementsAreArray({consent, page("share.html"), page("share.html"), page("help/hc/en-us.html"),
+                                           page("community.html"), review, consent, review}));
+}
+
+}  // namespace
