@@ -56,6 +56,9 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
     if (!chooseDataFolder(options)) return EXIT_BAD_USAGE;
     const DataFolderLock lock{engine::writableDirectory()};
     if (lock.isHeldElsewhere()) return fail("another copy of the game is using " + engine::writableDirectory());
+    // Playing on might undo what another copy saves, or lose what it is handed, so the game does not start.
+    if (!lock.getProblem().empty())
+        return fail("cannot keep " + engine::writableDirectory() + " to this copy of the game: " + lock.getProblem());
     return play();
 }
 
