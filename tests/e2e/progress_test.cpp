@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
@@ -103,6 +104,29 @@ TEST_F(Launches, KeepWhatAPlayEarnedBeforeTheSystemKilledTheGameInTheBackground)
 
     ASSERT_THAT(play(TO_MAIN_MENU, "data", "again"), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS + FIRST_STAGE_REWARD);
+}
+
+TEST_F(Launches, EndInOrderWhenAskedToByASignalAndKeepWhatThePlayEarned) {
+    dataFolder.write("script", TO_PLAY +
+                                   "wait GameScene/label_message 1800\nframes 30\nscreenshot cleared\n"
+                                   "wait Nothing 1000000\n");
+    std::map<int, std::unique_ptr<Process>> games;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::string name = std::to_string(signal);
+        games[signal] = std::make_unique<Process>(scriptCommand("script", "data-" + name, "out-" + name));
+    }
+    for (auto& [signal, game] : games) {
+        const std::string name = std::to_string(signal);
+        EXPECT_TRUE(
+            eventually([&] { return game->hasEnded() || fs::exists(path("out-" + name + "/01-cleared.png")); }));
+        game->signal(signal);
+        EXPECT_THAT(game->finish(), succeeds()) << "signal " << signal;
+
+        // The first stage on easy pays 3, which waits until the play is left.
+        const Player kept = storedPlayer("data-" + name).value();
+        EXPECT_EQ(kept.diamondCount(), STARTING_DIAMONDS + 3) << "signal " << signal;
+        EXPECT_EQ(kept.totalDiamondCount(), 3u) << "signal " << signal;
+    }
 }
 
 TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
