@@ -2,27 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace desktop {
-namespace {
-
-constexpr char LOCK_FILE[] = "halvex.lock";
-
-}  // namespace
 
 DataFolderLock::DataFolderLock(const std::string& folder) {
     // Not inherited, so that a program that the game starts, such as a browser, cannot keep the folder after it.
-    const std::string path = std::filesystem::path{folder} / LOCK_FILE;
-    descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, DEFFILEMODE);
-    if (descriptor < 0 || flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
-    heldElsewhere = errno == EWOULDBLOCK;
-    close(std::exchange(descriptor, -1));
+    descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
+
+    const int error = errno;
+    heldElsewhere = descriptor >= 0 && error == EWOULDBLOCK;
+    if (!heldElsewhere && error != ENOENT && error != ENOTDIR) problem = std::generic_category().message(error);
+    if (descriptor >= 0) close(std::exchange(descriptor, -1));
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -30,7 +30,9 @@ bool Driver::launch(const LibraryLoadHook& loadLibrary) {
 }
 
 void Driver::step(int frames) {
-    for (int frame = 0; frame < frames && !hasEnded(); ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (endAsked && endAsked()) engine::frameLoop().endApplication();
+        if (hasEnded()) return;
         clock.advance(FRAME_TIME);
         engine::waitForHttpReplies();
         engine::frameLoop().step(1.0f / FRAMES_PER_SECOND);

@@ -29,6 +29,8 @@ public:
     // The game has asked to end, after which frames do nothing.
     bool hasEnded() const { return engine::frameLoop().hasEnded(); }
     StandIns& getStandIns() { return game.getStandIns(); }
+    // Asked before each frame: once it holds, the game ends as if it had asked to, and its exit is the usual one.
+    void endWhen(std::function<bool()> asked) { endAsked = std::move(asked); }
 
     void step(int frames = 1);
     // Steps until the condition holds, which is also asked before the first frame. Returns whether it came to hold.
@@ -76,6 +78,7 @@ private:
     Game game;
     engine::Bitmap picture;
     std::function<void(std::span<const int16_t>)> onSound;
+    std::function<bool()> endAsked;
 };
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 
 #include "desktop/data_folder_lock.h"
 #include "desktop/driver.h"
+#include "desktop/end_signals.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
 #include "desktop/wav_file.h"
@@ -58,6 +59,9 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
     if (!chooseDataFolder(options)) return EXIT_BAD_USAGE;
     const DataFolderLock lock{engine::writableDirectory()};
     if (lock.isHeldElsewhere()) return fail("another copy of the game is using " + engine::writableDirectory());
+    // Playing on might undo what another copy saves, or lose what it is handed, so the game does not start.
+    if (!lock.getProblem().empty())
+        return fail("cannot keep " + engine::writableDirectory() + " to this copy of the game: " + lock.getProblem());
     return play();
 }
 
@@ -74,13 +78,16 @@ int playScript(const std::string& scriptFile, const Options& options, const Libr
     if (error) return fail("cannot make the folder \"" + out.string() + "\": " + error.message());
 
     WavFile sound{out / SOUND_FILE};
+    const EndSignals endSignals;
     Driver driver;
     driver.setSoundHandler([&sound](std::span<const int16_t> samples) { sound.append(samples); });
+    driver.endWhen([&endSignals] { return endSignals.haveArrived(); });
     if (!driver.launch(loadLibrary)) return EXIT_FAILURE;
     const std::optional<std::string> failure = script->play(driver, out);
     const bool soundWritten = sound.finish();
 
-    if (failure) return fail(scriptFile + ", " + *failure);
+    // The steps that it cuts short are no failure: the run was asked to end, as a window is closed.
+    if (failure && !endSignals.haveArrived()) return fail(scriptFile + ", " + *failure);
     if (!soundWritten) return fail("cannot write " + (out / SOUND_FILE).string());
     std::cout << "The screenshots and " << SOUND_FILE << " are in " << absolutePath(out) << std::endl;
     return EXIT_SUCCESS;

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "desktop/end_signals.h"
 #include "platform/audio/mixer.h"
 #include "platform/engine/app/application.h"
 #include "platform/engine/base/log.h"
@@ -81,11 +82,11 @@ public:
     }
 
     // The pace is the game's own, whatever the monitor's rate.
-    void run() {
+    void run(const EndSignals& endSignals) {
         engine::FrameLoop& loop = engine::frameLoop();
         RealClock::time_point last = RealClock::now();
         RealClock::time_point due = last;
-        while (handleEvents() && !loop.hasEnded()) {
+        while (handleEvents() && !loop.hasEnded() && !endSignals.haveArrived()) {
             const RealClock::time_point now = RealClock::now();
             loop.step(static_cast<float>(std::min<Seconds>(now - std::exchange(last, now), LONGEST_FRAME).count()));
             present();
@@ -99,7 +100,7 @@ public:
     }
 
 private:
-    // False once the window is to close, which is also how an interrupt from the terminal arrives.
+    // False once the window is to close.
     bool handleEvents() {
         for (SDL_Event event; SDL_PollEvent(&event);) {
             switch (event.type) {
@@ -211,9 +212,11 @@ bool Display::playInWindow(const LibraryLoadHook& loadLibrary) {
     thread_local std::optional<GameWithSound> running;
     running.emplace();
 
+    // In place of the display library's own, which turns only two of them into a closed window.
+    const EndSignals endSignals;
     Window window{running->game, running->sound};
     const bool opened = window.open(loadLibrary);
-    if (opened) window.run();
+    if (opened) window.run(endSignals);
     running.reset();
     return opened;
 }

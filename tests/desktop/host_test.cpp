@@ -221,7 +221,7 @@ TEST_F(Host, LeavesADataFolderInUseAloneInAWindowAndInAScript) {
         SDL_PushEvent(&quit);
     };
     // As the copy of the game that is using the folder holds it.
-    const int otherCopy = open(folder.write("halvex.lock", "").c_str(), O_RDONLY | O_CLOEXEC);
+    const int otherCopy = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(otherCopy, LOCK_EX), 0);
     const std::string steps = folder.write("steps", "");
     for (const Words& arguments : {Words{"--data", folder.path()},
@@ -233,7 +233,7 @@ TEST_F(Host, LeavesADataFolderInUseAloneInAWindowAndInAScript) {
     EXPECT_TRUE(events.empty());
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator{folder.path()}) names.insert(entry.path().filename());
-    EXPECT_THAT(names, ElementsAre("halvex.lock", "steps"));
+    EXPECT_THAT(names, ElementsAre("steps"));
 
     close(otherCopy);
     EXPECT_EQ(play("frames 1"), EXIT_SUCCESS) << errors;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "desktop/host.h"
 #include "platform/engine/base/file_utils.h"
@@ -160,6 +161,29 @@ TEST_F(Launches, ChargeNothingForAContinueThatTheGameEndedBeforeItBegan) {
     }
 }
 
+TEST_F(Launches, EndInOrderWhenAskedToByASignalAndKeepWhatThePlayEarned) {
+    dataFolder.write("script", TO_PLAY +
+                                   "wait GameScene/label_message 1800\nframes 30\nscreenshot cleared\n"
+                                   "wait Nothing 1000000\n");
+    std::map<int, std::unique_ptr<Process>> games;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::string name = std::to_string(signal);
+        games[signal] = std::make_unique<Process>(scriptCommand("script", "data-" + name, "out-" + name));
+    }
+    for (auto& [signal, game] : games) {
+        const std::string name = std::to_string(signal);
+        EXPECT_TRUE(
+            eventually([&] { return game->hasEnded() || fs::exists(path("out-" + name + "/01-cleared.png")); }));
+        game->signal(signal);
+        EXPECT_THAT(game->finish(), succeeds()) << "signal " << signal;
+
+        // The first stage on easy pays 3, which waits until the play is left.
+        const Player kept = storedPlayer("data-" + name).value();
+        EXPECT_EQ(kept.diamondCount(), STARTING_DIAMONDS + 3) << "signal " << signal;
+        EXPECT_EQ(kept.totalDiamondCount(), 3u) << "signal " << signal;
+    }
+}
+
 TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
     buyFullPowerStart();
     ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
@@ -291,6 +315,65 @@ TEST_F(Launches, StoreWhatANewInstallBoughtOnceItsStoreCanBeMade) {
     program = {HALVEX_PROGRAM};
     ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), 1200U);
+}
+
+TEST_F(Launches, HoldAFolderInUseWhateverIsDoneToTheNamesInIt) {
+    // What a tidy-up or a mistake may leave at the name where older copies of the game kept their lock.
+    const std::string oldLock = "/halvex.lock";
+    const std::string outside = path("outside");
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& folder)> beforeTheFirstCopy;
+        std::function<void(const std::string& folder)> whileItRuns;
+        std::function<bool(const fs::path& left)> isLeftAsItWas;
+    };
+    const Case cases[]{
+        {"deleted", [&](auto& folder) { dataFolder.write(folder + oldLock, ""); },
+         [&](auto& folder) { fs::remove(path(folder + oldLock)); }, [](auto& left) { return !fs::exists(left); }},
+        {"folder", [&](auto& folder) { fs::create_directories(path(folder + oldLock)); }, [](auto&) {},
+         [](auto& left) { return fs::is_directory(left) && fs::is_empty(left); }},
+        {"pipe", [&](auto& folder) { ASSERT_EQ(mkfifo(path(folder + oldLock).c_str(), 0600), 0); }, [](auto&) {},
+         [](auto& left) { return fs::is_fifo(left); }},
+        {"link", [&](auto& folder) { fs::create_symlink(outside, path(folder + oldLock)); }, [](auto&) {},
+         [&](auto& left) { return fs::is_symlink(fs::symlink_status(left)) && !fs::exists(outside); }},
+    };
+    dataFolder.write("first-script", TO_MAIN_MENU + "screenshot menu\nwait Nothing 1000000\n");
+    for (const auto& [name, beforeTheFirstCopy, whileItRuns, isLeftAsItWas] : cases) {
+        const std::string folder = "data-" + name;
+        fs::create_directories(path(folder));
+        beforeTheFirstCopy(folder);
+        Process first{scriptCommand("first-script", folder, "first-" + name)};
+        ASSERT_TRUE(eventually([&] { return first.hasEnded() || fs::exists(path("first-" + name + "/01-menu.png")); }));
+        ASSERT_FALSE(first.hasEnded()) << name << '\n' << first.finish();
+        whileItRuns(folder);
+
+        const std::map<std::string, size_t> before = contentsOf(path(folder));
+        const Outcome second = play(TO_PLAY, folder, "second-" + name);
+        EXPECT_EQ(second.exitCode, EXIT_FAILURE) << name;
+        EXPECT_THAT(second.errorLines, testing::ElementsAre(HasSubstr("another copy of the game is using"))) << name;
+        EXPECT_EQ(contentsOf(path(folder)), before) << name;
+        first.signal(SIGKILL);
+        first.finish();
+        EXPECT_TRUE(isLeftAsItWas(path(folder + oldLock))) << name;
+    }
+}
+
+TEST_F(Launches, RefuseAFolderThatCannotBeHeldForAnyOtherReasonInOneLine) {
+    // Without read permission the folder cannot be opened, though files could still be made in it.
+    if (geteuid() == 0) {
+        program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                                         "--inh-caps=-dac_override,-dac_read_search"});
+    }
+    fs::create_directories(path("data"));
+    fs::permissions(path("data"), fs::perms::owner_read, fs::perm_options::remove);
+    const Outcome outcome = play(TO_MAIN_MENU);
+    fs::permissions(path("data"), fs::perms::owner_read, fs::perm_options::add);
+
+    EXPECT_EQ(outcome.exitCode, EXIT_FAILURE);
+    EXPECT_THAT(outcome.errorLines,
+                testing::ElementsAre(testing::EndsWith("cannot keep " + path("data/") +
+                                                       " to this copy of the game: Permission denied")));
+    EXPECT_TRUE(fs::is_empty(path("data")));
 }
 
 TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {

@@ -1,0 +1,34 @@
+#include "desktop/end_signals.h"
+
+#include <csignal>
+
+namespace desktop {
+namespace {
+
+volatile std::sig_atomic_t arrived = 0;
+
+// A handler may do next to nothing safely, so the frame loop looks at this between frames.
+void noteArrival(int) { arrived = 1; }
+
+}  // namespace
+
+EndSignals::EndSignals() {
+    arrived = 0;
+    struct sigaction handling {};
+    handling.sa_handler = noteArrival;
+    sigemptyset(&handling.sa_mask);
+    // A write or a sleep that the signal cuts short goes on, so that saving is not broken off by it.
+    handling.sa_flags = SA_RESTART;
+    for (size_t at = 0; at < HANDLED.size(); ++at) {
+        sigaction(HANDLED[at], nullptr, &before[at]);
+        if (before[at].sa_handler != SIG_IGN) sigaction(HANDLED[at], &handling, nullptr);
+    }
+}
+
+EndSignals::~EndSignals() {
+    for (size_t at = 0; at < HANDLED.size(); ++at) sigaction(HANDLED[at], &before[at], nullptr);
+}
+
+bool EndSignals::haveArrived() const { return arrived != 0; }
+
+}  // namespace desktop
