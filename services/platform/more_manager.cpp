@@ -19,9 +19,9 @@ namespace {
 constexpr int HTTP_OK = 200;
 
 constexpr char PICTURE_FOLDER[] = "more_games/";
-// A catalogue of a few dozen apps takes a few kilobytes, and one of this size thousands. Parsing one costs many times
-// its size in memory.
-constexpr size_t MOST_CATALOGUE_BYTES = 1 << 20;
+// A catalogue of a few dozen apps takes a few kilobytes, and one of this size some hundred thousand. Parsing costs a
+// few times the size in memory, and only the first apps are read.
+constexpr size_t MOST_CATALOGUE_BYTES = 8 << 20;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
