@@ -99,7 +99,7 @@ TEST_F(MoreGamesLaunch, NoPictureFileLargerThanAMegabyteIsKept) {
 }
 
 TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetwork) {
-    standInSettings.clear();
+    servesShippedCatalogue = true;
     const Outcome launch = play(OPEN_IT);
     ASSERT_THAT(launch, succeeds());
     EXPECT_EQ(pictures().size(), 6U + 12U);

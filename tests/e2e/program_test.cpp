@@ -31,7 +31,8 @@ Words ProgramTest::command(const Words& arguments) const {
 }
 
 Words ProgramTest::playerOptions(const std::string& data) const {
-    dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + R"(
+    const std::string moreGames = servesShippedCatalogue ? "" : R"("moreGames": {"catalogue": ""},)";
+    dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + moreGames + R"(
         "cloud": {"folder": "cloud"},
         "ads": {"interstitials": false, "rewardedVideos": false}
     }})");

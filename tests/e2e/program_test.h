@@ -45,12 +45,11 @@ protected:
 
     // The words that start the program, which may begin with variables for its environment.
     Words program{HALVEX_PROGRAM};
-    // The shipped stand-in catalogue opens the more-games screen after the logos from the second launch on, so
-    // launches go without it unless a test asks for it.
-    inline static const std::string NO_MORE_GAMES = R"("moreGames": {"catalogue": ""},)";
-
     // More settings for `playerOptions`, as members of a JSON object that each end in a comma; the second for those
     // under "standIns".
     std::string settings;
-    std::string standInSettings = NO_MORE_GAMES;
+    std::string standInSettings;
+    // The shipped stand-in catalogue opens the more-games screen after the logos from the second launch on, so
+    // launches go without it unless a test asks for it.
+    bool servesShippedCatalogue = false;
 };

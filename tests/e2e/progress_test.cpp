@@ -148,11 +148,11 @@ TEST_F(Launches, GoOnWithoutTheCloudWhenItDoesNotAnswerAndLookAgainNextTime) {
     ASSERT_TRUE(engine::writeFileAtomically(path("cloud/player.blob"), packRecord(elsewhere)));
 
     // Ten minutes for each answer, and the title within half a minute.
-    standInSettings = NO_MORE_GAMES + R"("delayMs": 600000,)";
+    standInSettings = R"("delayMs": 600000,)";
     ASSERT_THAT(play("wait Title 1800"), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), STARTING_DIAMONDS);
 
-    standInSettings = NO_MORE_GAMES;
+    standInSettings.clear();
     ASSERT_THAT(play("wait Title"), succeeds());
     EXPECT_EQ(storedPlayer().value().diamondCount(), 1000U);
 }
