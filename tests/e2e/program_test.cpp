@@ -31,11 +31,11 @@ Words ProgramTest::command(const Words& arguments) const {
 }
 
 Words ProgramTest::playerOptions(const std::string& data) const {
-    const std::string moreGames = servesShippedCatalogue ? "" : R"("moreGames": {"catalogue": ""},)";
-    dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + moreGames + R"(
+    dataFolder.write("settings.json", "{" + settings + R"("standIns": {)" + standInSettings + R"(
         "cloud": {"folder": "cloud"},
         "ads": {"interstitials": false, "rewardedVideos": false}
-    }})");
+    )" + std::string{servesShippedCatalogue ? "" : R"(, "moreGames": {"catalogue": ""})"} +
+                                          "}}");
     return {"--data", data, "--config", "settings.json"};
 }
 
