@@ -10,6 +10,7 @@
 #include "desktop/end_signals.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
+#include "desktop/standins/more_games_catalogue.h"
 #include "desktop/wav_file.h"
 #include "desktop/window.h"
 #include "platform/engine/base/file_utils.h"
@@ -130,6 +131,7 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
             return fail(*refusal, EXIT_BAD_USAGE);
     }
 
+    const MoreGamesCatalogue moreGames;
     if (!options->scriptFile.empty()) {
         const std::string scriptFile = absolutePath(options->scriptFile);
         return playOnDataFolder(*options, [&] { return playScript(scriptFile, *options, loadLibrary); });

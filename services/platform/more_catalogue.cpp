@@ -97,6 +97,7 @@ std::vector<CategoryCatalogue::App> readApps(const Json::Value& entries, const M
     const EntryKeys& keys = device.platform == VARN_OS_IOS ? IOS_KEYS : ANDROID_KEYS;
     std::vector<CategoryCatalogue::App> apps;
     for (const Json::Value& entry : entries) {
+        if (apps.size() == CategoryCatalogue::MOST_APPS) break;
         const std::string allowed = textOf(entry, keys.allowedCountries);
         const std::string denied = textOf(entry, keys.deniedCountries);
         const std::string id = textOf(entry, keys.id);

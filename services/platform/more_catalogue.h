@@ -27,6 +27,9 @@ struct MoreDevice {
 struct CategoryCatalogue {
     static constexpr int16_t DEFAULT_RATE = 10;
     static constexpr size_t EXTRA_PICTURES = 6;
+    // Three screens' worth, so that a visit after the first still shows others. The rest of a longer list is not read:
+    // each app costs a download and a file.
+    static constexpr size_t MOST_APPS = 36;
 
     struct App {
         std::string id;
@@ -37,7 +40,7 @@ struct CategoryCatalogue {
     int16_t rate = DEFAULT_RATE;
     // Background, got-it mark, icon frame, and the more, start and close buttons, as far as the first that is missing.
     std::vector<std::string> extraAddresses;
-    // Those that may be advertised on the device. None if an extra picture is missing.
+    // Those that may be advertised on the device, the first MOST_APPS of them. None if an extra picture is missing.
     std::vector<App> apps;
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <utility>
 
 #include "platform/engine/base/file_utils.h"
+#include "platform/engine/render/bitmap.h"
 #include "platform/engine/system/device.h"
 #include "platform/engine/system/http_client.h"
 #include "platform/engine/system/time_source.h"
@@ -14,6 +17,11 @@
 namespace {
 
 constexpr int HTTP_OK = 200;
+
+constexpr char PICTURE_FOLDER[] = "more_games/";
+// A catalogue of a few dozen apps takes a few kilobytes, and one of this size some hundred thousand. Parsing costs a
+// few times the size in memory, and only the first apps are read.
+constexpr size_t MOST_CATALOGUE_BYTES = 8 << 20;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
@@ -87,6 +95,12 @@ void seedRandomWithTime() {
 
 MoreManager* MoreManager::m_Instance = nullptr;
 
+float MoreManager::itemScale(float backgroundWidth, float backgroundHeight) {
+    return std::min(SCREEN_WIDTH / backgroundWidth, SCREEN_HEIGHT / backgroundHeight);
+}
+
+std::string MoreManager::pictureFolder() { return engine::writableDirectory() + PICTURE_FOLDER; }
+
 MoreManager& MoreManager::getInstance() {
     if (!m_Instance) m_Instance = new MoreManager;
     return *m_Instance;
@@ -113,10 +127,12 @@ void MoreManager::connect_cdn(VARN_OS os, VARN_IMGTYPE imageType, VARN_SCREEN la
         .country = country ? country : "",
     };
 
-    get(serviceUrl("moreGames.address", "/moregame/main.json"), [this](const std::string& mainCatalogue) {
-        if (const std::optional<std::string> address = readMainCatalogue(mainCatalogue, device.package))
-            get(*address, [this](const std::string& categoryCatalogue) { setMoreJson(categoryCatalogue); });
-    });
+    get(serviceUrl("moreGames.address", "/moregame/main.json"), MOST_CATALOGUE_BYTES,
+        [this](const std::string& mainCatalogue) {
+            if (const std::optional<std::string> address = readMainCatalogue(mainCatalogue, device.package))
+                get(*address, MOST_CATALOGUE_BYTES,
+                    [this](const std::string& categoryCatalogue) { setMoreJson(categoryCatalogue); });
+        });
 }
 
 void MoreManager::addInstalledPackage(std::string package) { installed.push_back(std::move(package)); }
@@ -141,11 +157,12 @@ void MoreManager::getIconlist(std::array<_IconInfo, ICONS_SHOWN>& shown, _MoreEt
     }
 }
 
-void MoreManager::get(const std::string& address, ReplyHandler onArrival) {
-    engine::sendHttpRequest({.url = address}, [token = std::weak_ptr{requestToken},
-                                               onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
-        if (!token.expired() && reply.status == HTTP_OK) onArrival(reply.body);
-    });
+void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival) {
+    engine::sendHttpRequest(
+        {.url = address, .sizeLimit = sizeLimit},
+        [token = std::weak_ptr{requestToken}, onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
+            if (!token.expired() && reply.status == HTTP_OK) onArrival(reply.body);
+        });
 }
 
 void MoreManager::setMoreJson(const std::string& json) {
@@ -157,30 +174,67 @@ void MoreManager::setMoreJson(const std::string& json) {
         g_etcInfo[slot].picture = catalogue->extraAddresses[slot];
     for (const CategoryCatalogue::App& app : catalogue->apps) icons.push_back({0, app.iconAddress, app.id});
 
-    fetchMissing(g_etcInfo);
-    fetchMissing(icons);
+    removeUnnamedPictures();
+    const std::span extras{g_etcInfo};
+    fetchMissing(extras.first(1), PictureUse::BACKGROUND);
+    fetchMissing(extras.subspan(1), PictureUse::ITEM);
+    fetchMissing(icons, PictureUse::ITEM);
     package_install_check();
 }
 
 // The span stays valid for as long as the request is current, which is as long as its replies are heeded.
-void MoreManager::fetchMissing(std::span<_IconInfo> pictures) {
+void MoreManager::fetchMissing(std::span<_IconInfo> pictures, PictureUse use) {
     for (_IconInfo& entry : pictures) {
         const std::optional<std::string> name = pictureFileName(entry.picture);
         if (!name) continue;
 
-        const std::string path = engine::writableDirectory() + *name;
-        if (engine::fileExists(path)) {
+        const std::string path = pictureFolder() + *name;
+        if (isUsablePictureFile(path, use)) {
             entry.picture = path;
             entry.flag = 1;
             continue;
         }
-        get(entry.picture, [this, pictures, address = entry.picture, path](const std::string& body) {
-            // Whatever is on disk is reused at every later launch, so half a picture must never get there.
-            if (!engine::writeFileAtomically(path, engine::asBytes(body))) return;
-            markOnDisk(pictures, address, path);
-            package_install_check();
-        });
+        // Left by an earlier version, or by a kill: it would be reused at every later launch.
+        engine::removeFile(path);
+        get(entry.picture, MOST_PICTURE_BYTES,
+            [this, pictures, use, address = entry.picture, path](const std::string& body) {
+                // Whatever is on disk is reused at every later launch, so half a picture must never get there.
+                if (!isUsablePicture(engine::asBytes(body), use) ||
+                    !engine::writeFileAtomically(path, engine::asBytes(body)))
+                    return;
+                markOnDisk(pictures, address, path);
+                package_install_check();
+            });
     }
+}
+
+bool MoreManager::isUsablePicture(std::span<const uint8_t> bytes, PictureUse use) {
+    // The size comes first, so that a small file that unpacks to gigabytes is never decoded.
+    const std::optional<engine::PictureSize> size = engine::pictureSize(bytes);
+    if (bytes.size() > MOST_PICTURE_BYTES || !size || size->width < 1 || size->height < 1) return false;
+    const float scale = itemScale(static_cast<float>(size->width), static_cast<float>(size->height));
+    const bool fits = use == PictureUse::BACKGROUND ? scale >= LEAST_ITEM_SCALE && scale <= MOST_ITEM_SCALE
+                                                    : std::max(size->width, size->height) <= LONGEST_ITEM_SIDE;
+    return fits && engine::decodePicture(bytes).has_value();
+}
+
+bool MoreManager::isUsablePictureFile(const std::string& path, PictureUse use) {
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) > MOST_PICTURE_BYTES || error) return false;
+    const std::optional<engine::Bytes> bytes = engine::readFile(path);
+    return bytes && isUsablePicture(*bytes, use);
+}
+
+void MoreManager::removeUnnamedPictures() const {
+    std::set<std::string> named;
+    for (const std::span<const _IconInfo> pictures : {std::span<const _IconInfo>{g_etcInfo}, std::span{icons}})
+        for (const _IconInfo& entry : pictures)
+            if (const std::optional<std::string> name = pictureFileName(entry.picture)) named.insert(*name);
+
+    std::error_code error;
+    for (std::filesystem::directory_iterator file{pictureFolder(), error}, end; !error && file != end;
+         file.increment(error))
+        if (!named.contains(file->path().filename().string())) std::filesystem::remove(file->path(), error);
 }
 
 void MoreManager::package_install_check() {

@@ -40,6 +40,23 @@ class MoreManager : public engine::Ref {
 public:
     static constexpr size_t ICONS_SHOWN = 12;
 
+    // The screen is laid out on 720 x 1280 units. Its background is stretched over all of it, and every other picture
+    // is drawn at the scale that would fit the background in without stretching.
+    static constexpr float SCREEN_WIDTH = 720;
+    static constexpr float SCREEN_HEIGHT = 1280;
+    static float itemScale(float backgroundWidth, float backgroundHeight);
+    // At other scales the pictures are specks or overlap, and memory grows with the square of the scale. A background
+    // that would give another counts as a picture that did not arrive.
+    static constexpr float LEAST_ITEM_SCALE = 0.5F;
+    static constexpr float MOST_ITEM_SCALE = 2;
+    // For the pictures other than the background: at the largest scale this is more than a cell of the grid.
+    static constexpr int LONGEST_ITEM_SIDE = 512;
+    // Of each picture file. With at most 6 + CategoryCatalogue::MOST_APPS of them that keeps the folder under 64 MB.
+    static constexpr size_t MOST_PICTURE_BYTES = 1 << 20;
+    // The pictures live in this folder under the writable one, which holds nothing else, so that the manager may clear
+    // away whatever the catalogue no longer names.
+    static std::string pictureFolder();
+
     static MoreManager& getInstance();
     static void closeInstance();
 
@@ -56,10 +73,17 @@ public:
 
 private:
     using ReplyHandler = std::function<void(const std::string& body)>;
+    enum class PictureUse { BACKGROUND, ITEM };
 
-    void get(const std::string& address, ReplyHandler onArrival);
+    // Whether the bytes are a whole picture that the screen can lay out.
+    static bool isUsablePicture(std::span<const uint8_t> bytes, PictureUse use);
+    static bool isUsablePictureFile(const std::string& path, PictureUse use);
+    // Of the files in the folder, removes those that no current address ends in.
+    void removeUnnamedPictures() const;
+
+    void get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival);
     void setMoreJson(const std::string& json);
-    void fetchMissing(std::span<_IconInfo> pictures);
+    void fetchMissing(std::span<_IconInfo> pictures, PictureUse use);
     void package_install_check();
 
     static MoreManager* m_Instance;

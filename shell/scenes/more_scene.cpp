@@ -21,6 +21,7 @@ namespace {
 
 constexpr float WIDTH = screen::DESIGN_SIZE.width;
 constexpr float HEIGHT = screen::DESIGN_SIZE.height;
+static_assert(WIDTH == MoreManager::SCREEN_WIDTH && HEIGHT == MoreManager::SCREEN_HEIGHT);
 constexpr Point TOP_CENTRE{0.5F, 1};
 constexpr Point BOTTOM_CENTRE{0.5F, 0};
 
@@ -83,9 +84,10 @@ void MoreScene::addBackground() {
     const Size drawn = background.getSize();
     // A download that turns out not to be a picture has no size.
     if (drawn.width <= 0 || drawn.height <= 0) return;
-    const Point stretch{WIDTH / drawn.width, HEIGHT / drawn.height};
-    background.setScale(stretch.x, stretch.y);
-    itemScale = std::min(stretch.x, stretch.y);
+    background.setScale(WIDTH / drawn.width, HEIGHT / drawn.height);
+    // The manager keeps no background outside these bounds; a file changed on disk since must not cost gigabytes.
+    itemScale = std::clamp(MoreManager::itemScale(drawn.width, drawn.height), MoreManager::LEAST_ITEM_SCALE,
+                           MoreManager::MOST_ITEM_SCALE);
 }
 
 void MoreScene::addAppGrid(const Layout& layout) {

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,14 +72,18 @@ void Process::signal(int number) {
 Outcome Process::finish() {
     while (!eventually([this] { return hasEnded(); })) signal(SIGKILL);
 
-    Outcome outcome{*exitCode, getOutput(), {}};
+    Outcome outcome{*exitCode, getOutput(), {}, peakMemory};
     std::istringstream errors{contentOf(errorFile)};
     for (std::string line; std::getline(errors, line);) outcome.errorLines.push_back(line);
     return outcome;
 }
 
 bool Process::hasEnded() {
-    if (int status = 0; !exitCode && waitpid(id, &status, WNOHANG) == id)
+    rusage usage{};
+    if (int status = 0; !exitCode && wait4(id, &status, WNOHANG, &usage) == id) {
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_BY_SIGNAL + WTERMSIG(status);
+        constexpr size_t KILOBYTE = 1024;
+        peakMemory = static_cast<size_t>(usage.ru_maxrss) * KILOBYTE;
+    }
     return exitCode.has_value();
 }

@@ -18,6 +18,8 @@ struct Outcome {
     int exitCode = 0;
     std::string output;
     Words errorLines;
+    // The most memory that the process had resident at once, in bytes.
+    size_t peakMemory = 0;
 };
 
 class Process {
@@ -39,4 +41,5 @@ private:
     const int errorFile;
     pid_t id;
     std::optional<int> exitCode;
+    size_t peakMemory = 0;
 };

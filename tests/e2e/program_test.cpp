@@ -35,7 +35,8 @@ Words ProgramTest::playerOptions(const std::string& data) const {
         "cloud": {"folder": ")" + path("cloud") +
                                           R"("},
         "ads": {"interstitials": false, "rewardedVideos": false}
-    }})");
+    )" + std::string{servesShippedCatalogue ? "" : R"(, "moreGames": {"catalogue": ""})"} +
+                                          "}}");
     return {"--data", data, "--config", "settings.json"};
 }
 

@@ -49,4 +49,7 @@ protected:
     // under "standIns".
     std::string settings;
     std::string standInSettings;
+    // The shipped stand-in catalogue opens the more-games screen after the logos from the second launch on, so
+    // launches go without it unless a test asks for it.
+    bool servesShippedCatalogue = false;
 };

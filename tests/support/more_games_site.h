@@ -2,10 +2,15 @@
 // it after the test's data folder.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/base/file_utils.h"
+#include "platform/engine/render/bitmap.h"
 #include "platform/engine/system/config.h"
 #include "tests/support/loopback_server.h"
 
@@ -18,6 +23,20 @@ public:
         server.serve("/moregame/main.json",
                      R"({"APPS": {")" + package + R"(": "a"}, "CATEGORYS": {"a": ")" + server.url("/a.json") + "\"}}");
         publish(numbered(12));
+    }
+
+    static std::string png(const engine::Bitmap& picture) {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("picture-" + std::to_string(getpid()) + ".png");
+        engine::savePng(picture, file);
+        std::string bytes = engine::readTextFile(file.string()).value();
+        std::filesystem::remove(file);
+        return bytes;
+    }
+
+    // Of one colour.
+    static std::string png(int width, int height, engine::Color colour) {
+        return png({width, height, std::vector(static_cast<size_t>(width) * height, engine::toPixel(colour))});
     }
 
     static std::vector<std::string> numbered(int count) {

@@ -19,27 +19,32 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "A Pixel's low byte has to come first in memory.");
 
 // A small download can unpack to gigabytes, so the size is checked before any pixel is decoded.
-constexpr uint32_t LONGEST_PICTURE_SIDE = 4096;
+constexpr int LONGEST_PICTURE_SIDE = 4096;
 
 // The signature, and the length and name of the header chunk, which opens with the width and the height.
 constexpr std::string_view PNG_START{"\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16};
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-bool isOfSaneSize(uint32_t width, uint32_t height) { return std::max(width, height) <= LONGEST_PICTURE_SIDE; }
+bool isOfSaneSize(PictureSize size) { return std::max(size.width, size.height) <= LONGEST_PICTURE_SIDE; }
 
-bool isSanePng(std::span<const uint8_t> bytes) {
+std::optional<PictureSize> pngSize(std::span<const uint8_t> bytes) {
     uint32_t sides[2];
-    if (bytes.size() < PNG_START.size() + sizeof sides) return false;
+    if (bytes.size() < PNG_START.size() + sizeof sides ||
+        std::memcmp(bytes.data(), PNG_START.data(), PNG_START.size()) != 0)
+        return std::nullopt;
     std::memcpy(sides, bytes.data() + PNG_START.size(), sizeof sides);
-    return std::memcmp(bytes.data(), PNG_START.data(), PNG_START.size()) == 0 &&
-           isOfSaneSize(SDL_SwapBE32(sides[0]), SDL_SwapBE32(sides[1]));
+    const uint32_t width = SDL_SwapBE32(sides[0]);
+    const uint32_t height = SDL_SwapBE32(sides[1]);
+    // The format allows sides of up to 2^31 - 1, which no picture that is read here comes near.
+    if (width > INT_MAX || height > INT_MAX) return std::nullopt;
+    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-bool isSaneWebp(std::span<const uint8_t> bytes) {
-    int width = 0;
-    int height = 0;
-    return WebPGetInfo(bytes.data(), bytes.size(), &width, &height) && isOfSaneSize(width, height);
+std::optional<PictureSize> webpSize(std::span<const uint8_t> bytes) {
+    PictureSize size;
+    if (!WebPGetInfo(bytes.data(), bytes.size(), &size.width, &size.height)) return std::nullopt;
+    return size;
 }
 
 }  // namespace
@@ -52,8 +57,10 @@ void Bitmap::reset(int newWidth, int newHeight, Pixel fill) {
 
 std::optional<Bitmap> takeSurface(SDL_Surface* surface) {
     if (!surface) return std::nullopt;
-    const Surface taken{surface, SDL_FreeSurface};
+    Surface taken{surface, SDL_FreeSurface};
     const Surface converted{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface};
+    // Two copies of a large picture at a time are enough.
+    taken.reset();
     if (!converted || converted->w < 1 || converted->h < 1) return std::nullopt;
 
     Bitmap bitmap;
@@ -66,10 +73,17 @@ std::optional<Bitmap> takeSurface(SDL_Surface* surface) {
     return bitmap;
 }
 
+std::optional<PictureSize> pictureSize(std::span<const uint8_t> bytes) {
+    if (std::optional<PictureSize> size = pngSize(bytes)) return size;
+    return webpSize(bytes);
+}
+
 std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes) {
     // Downloaded pictures come through here, so the many other formats that the library knows are left alone.
-    const auto decode = isSanePng(bytes) ? IMG_LoadPNG_RW : isSaneWebp(bytes) ? IMG_LoadWEBP_RW : nullptr;
-    if (!decode || bytes.size() > INT_MAX) return std::nullopt;
+    const std::optional<PictureSize> png = pngSize(bytes);
+    const std::optional<PictureSize> size = png ? png : webpSize(bytes);
+    if (!size || !isOfSaneSize(*size) || bytes.size() > INT_MAX) return std::nullopt;
+    const auto decode = png ? IMG_LoadPNG_RW : IMG_LoadWEBP_RW;
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) return std::nullopt;

@@ -41,6 +41,14 @@ struct Bitmap {
     const Pixel* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size that a PNG or WebP file gives in its header, read without decoding a pixel. None for any other file.
+std::optional<PictureSize> pictureSize(std::span<const uint8_t> bytes);
+
 // Reads PNG or WebP. None if the bytes are damaged or the picture is absurdly large.
 std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes);
 

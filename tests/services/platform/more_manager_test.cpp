@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -12,8 +13,34 @@ class MoreGames : public ServicesTest, protected MoreGamesSite {
 protected:
     using Icons = std::array<_IconInfo, MoreManager::ICONS_SHOWN>;
 
-    // Each picture holds its own name.
-    MoreGames() : MoreGamesSite("our.game", std::identity{}) { engine::config::setText("device.language", "en"); }
+    MoreGames() : MoreGamesSite("our.game", pictureOf) { engine::config::setText("device.language", "en"); }
+
+    // Each has a colour of its own, and the background is of the screen's size.
+    static std::string pictureOf(const std::string& name) {
+        const size_t hash = std::hash<std::string>{}(name);
+        const engine::Color colour{static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8),
+                                   static_cast<uint8_t>(hash >> 16)};
+        return name == "BG" ? png(720, 1280, colour) : png(8, 8, colour);
+    }
+
+    // Packing cannot make it much smaller.
+    static std::string noise(int width, int height) {
+        engine::Bitmap picture{width, height, {}};
+        std::minstd_rand random;
+        for (int pixel = 0; pixel < width * height; ++pixel)
+            picture.pixels.push_back(engine::toPixel(
+                {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())}));
+        return png(picture);
+    }
+
+    std::string picturePath(const std::string& name) const { return folder.path("more_games/" + name + ".png"); }
+
+    std::set<std::string> picturesOnDisk() const {
+        std::set<std::string> names;
+        for (const auto& file : std::filesystem::directory_iterator{folder.path("more_games")})
+            names.insert(file.path().filename());
+        return names;
+    }
 
     static void announce(const char* package = "our.game", bool deny = false) {
         std::thread{[=] { notices::NativeMoreSet("AOS_PACKAGE", "png", "DE", package, "", true, deny); }}.join();
@@ -54,14 +81,14 @@ TEST_F(MoreGames, DownloadsThePicturesAndMarksInstalledApps) {
     std::vector<std::string> ids;
     for (const _IconInfo& icon : icons) {
         ids.push_back(icon.id);
-        EXPECT_EQ(icon.picture, folder.path(icon.id + ".png"));
-        EXPECT_EQ(engine::readTextFile(icon.picture), icon.id);
+        EXPECT_EQ(icon.picture, picturePath(icon.id));
+        EXPECT_EQ(engine::readTextFile(icon.picture), pictureOf(icon.id));
         EXPECT_EQ(icon.flag, icon.id == "app3");
     }
     EXPECT_THAT(ids, testing::UnorderedElementsAreArray(numbered(12)));
-    EXPECT_THAT(extra, testing::FieldsAre(folder.path("BG.png"), folder.path("GOTIT.png"), folder.path("ICONBACK.png"),
-                                          folder.path("MORE.png"), folder.path("START.png"), folder.path("X.png"), "",
-                                          ElementsAre("", "")));
+    EXPECT_THAT(
+        extra, testing::FieldsAre(picturePath("BG"), picturePath("GOTIT"), picturePath("ICONBACK"), picturePath("MORE"),
+                                  picturePath("START"), picturePath("X"), "", ElementsAre("", "")));
 
     relaunch();
     EXPECT_EQ(request(), ALWAYS);
@@ -74,11 +101,10 @@ TEST_F(MoreGames, KoreanAndJapaneseHaveBuiltInPictures) {
         engine::config::setText("device.language", language);
         manager().getIconlist(icons, extra);
         const std::string at = "varnolt/moregames/" + country + "/";
-        EXPECT_THAT(extra,
-                    testing::FieldsAre(folder.path("BG.png"), at + "gotit_" + number, folder.path("ICONBACK.png"),
-                                       at + "more_" + number, at + "start_" + number, folder.path("X.png"),
-                                       at + "title_v" + number,
-                                       ElementsAre(at + "ad_install_0_" + number, at + "ad_install_1_" + number)));
+        EXPECT_THAT(extra, testing::FieldsAre(
+                               picturePath("BG"), at + "gotit_" + number, picturePath("ICONBACK"),
+                               at + "more_" + number, at + "start_" + number, picturePath("X"), at + "title_v" + number,
+                               ElementsAre(at + "ad_install_0_" + number, at + "ad_install_1_" + number)));
     }
 }
 
@@ -113,7 +139,7 @@ TEST_F(MoreGames, StaysNotReadyUnlessEverythingArrives) {
 
     server.serve("/img/app5.png", "gone", 404);
     EXPECT_EQ(request(), NEVER);
-    EXPECT_FALSE(engine::fileExists(folder.path("app5.png")));
+    EXPECT_FALSE(engine::fileExists(picturePath("app5")));
 
     std::vector<std::string> apps = numbered(11);
     publish(apps);
@@ -122,10 +148,68 @@ TEST_F(MoreGames, StaysNotReadyUnlessEverythingArrives) {
     apps.push_back(".hidden");
     publish(apps);
     EXPECT_EQ(request(), NEVER);
-    EXPECT_FALSE(engine::fileExists(folder.path(".hidden.png")));
+    EXPECT_FALSE(engine::fileExists(picturePath(".hidden")));
 
     manager().getIconlist(icons, extra);
     EXPECT_EQ(icons[0].id + extra.background, "");
+}
+
+TEST_F(MoreGames, KeepsOnlyPicturesThatTheScreenCanLayOut) {
+    const std::string fine = png(8, 8, engine::WHITE);
+    struct Row {
+        const char* name;
+        std::string content;
+        bool kept;
+    };
+    const Row rows[] = {
+        // The background sets the scale of everything else to min(720 / width, 1280 / height).
+        {"BG", png(1, 1, engine::WHITE), false},
+        {"BG", png(359, 639, engine::WHITE), false},
+        {"BG", png(360, 2000, engine::WHITE), true},
+        {"BG", png(1440, 2560, engine::WHITE), true},
+        {"BG", png(1441, 1280, engine::WHITE), false},
+        {"app4", png(512, 300, engine::WHITE), true},
+        {"app4", png(4096, 4096, engine::WHITE), false},
+        {"X", png(1, 513, engine::WHITE), false},
+        {"X", "<html>", false},
+        {"X", fine.substr(0, fine.size() - 20), false},
+        {"X", fine + std::string((1 << 20) - fine.size() + 1, '\0'), false},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(picturePath(row.name));
+        server.serve("/img/"s + row.name + ".png", row.content);
+        EXPECT_EQ(request(), row.kept ? ALWAYS : NEVER) << row.name << " of " << row.content.size() << " bytes";
+        EXPECT_EQ(engine::fileExists(picturePath(row.name)), row.kept) << row.name;
+        server.serve("/img/"s + row.name + ".png", pictureOf(row.name));
+    }
+}
+
+TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesIsFetchedAgain) {
+    request();
+    ASSERT_TRUE(engine::writeFileAtomically(picturePath("app3"), engine::asBytes("\x89PNG\r\n")));
+    relaunch();
+    EXPECT_EQ(request(), ALWAYS);
+    EXPECT_EQ(engine::readTextFile(picturePath("app3")), pictureOf("app3"));
+    EXPECT_EQ(server.requests().size(), 2 * CATALOGUES + PICTURES + 1);
+}
+
+TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
+    publish(numbered(100));
+    ASSERT_EQ(request(), ALWAYS);
+    EXPECT_EQ(server.requests().size(), CATALOGUES + 6 + CategoryCatalogue::MOST_APPS);
+    EXPECT_EQ(picturesOnDisk().size(), 6 + CategoryCatalogue::MOST_APPS);
+
+    // The other files of the writable folder are not the manager's to clear away.
+    const std::string others[] = {folder.path("app99.png"), folder.path("settings.db.PLAYER.damaged")};
+    for (const std::string& other : others) ASSERT_TRUE(engine::writeFileAtomically(other, engine::asBytes("mine")));
+    const std::vector<std::string> listed = {"app1", "app2", "app3", "app4", "new0", "new1",
+                                             "new2", "new3", "new4", "new5", "new6", "new7"};
+    publish(listed);
+    ASSERT_EQ(request(), ALWAYS);
+    std::set<std::string> expected{"BG.png", "GOTIT.png", "ICONBACK.png", "MORE.png", "START.png", "X.png"};
+    for (const std::string& app : listed) expected.insert(app + ".png");
+    EXPECT_EQ(picturesOnDisk(), expected);
+    for (const std::string& other : others) EXPECT_EQ(engine::readTextFile(other), "mine") << other;
 }
 
 TEST_F(MoreGames, ANoticeWithUnknownOrMissingValuesIsIgnored) {
@@ -138,22 +222,22 @@ TEST_F(MoreGames, ANoticeWithUnknownOrMissingValuesIsIgnored) {
 }
 
 TEST_F(MoreGames, APictureThatDoesNotFitOnTheDiskLeavesNoHalf) {
-    server.serve("/img/app5.png", std::string(2'000'000, 'x'));
+    server.serve("/img/app5.png", noise(400, 400));
     {
-        const DiskLimit limit{1'000'000};
+        const DiskLimit limit{100'000};
         EXPECT_EQ(request(), NEVER);
     }
-    EXPECT_FALSE(engine::fileExists(folder.path("app5.png")));
+    EXPECT_FALSE(engine::fileExists(picturePath("app5")));
     EXPECT_EQ(request(), ALWAYS);
 }
 
 TEST_F(MoreGames, APictureThatVanishesOnTheWayIsNoticed) {
     request();
-    std::filesystem::remove(folder.path("app5.png"));
+    std::filesystem::remove(picturePath("app5"));
     server.stall("/img/app5.png");
     announce();
     runUntilRequest(2 * CATALOGUES + PICTURES + 1);
-    std::filesystem::remove(folder.path("app7.png"));
+    std::filesystem::remove(picturePath("app7"));
     server.release("/img/app5.png");
     runUntilHttpIsIdle();
     EXPECT_FALSE(manager().isMoreViewOk());
@@ -185,7 +269,7 @@ TEST_F(MoreGames, RepliesToAnEarlierRequestOrManagerAreIgnored) {
         server.release("/a.json");
         runUntilHttpIsIdle();
         EXPECT_FALSE(manager().isMoreViewOk());
-        EXPECT_FALSE(engine::fileExists(folder.path("BG.png")));
+        EXPECT_FALSE(engine::fileExists(picturePath("BG")));
     }
 }
 

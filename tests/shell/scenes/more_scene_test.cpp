@@ -1,13 +1,11 @@
 #include <set>
 
-#include "platform/engine/scene/missing.h"
 #include "tests/shell/menus_test.h"
 
 namespace {
 
 using engine::Node;
 using engine::Point;
-using testing::ElementsAre;
 
 class MoreGamesScreen : public MenusTest {
 protected:
@@ -85,22 +83,22 @@ TEST_F(MoreGamesScreen, LeadsBackToTheMenuThatOpenedIt) {
     await("MainMenu");
 }
 
-TEST_F(MoreGamesScreen, StaysShutWithoutACatalogue) {
-    site.server.serve("/a.json", "", 500);
-    launchToMainMenu();
-    tap("button_more_games");
-    driver->pressBack();
-    tap("EndDialog/button_more_games");
-    EXPECT_TRUE(shows("MainMenu/EndDialog"));
-}
-
-TEST_F(MoreGamesScreen, SurvivesABackgroundThatIsNoPicture) {
-    site.server.serve("/img/BG.png", "<html>");
-    open();
-    driver->screenshot();
-    EXPECT_THAT(engine::takeMissingReports(), ElementsAre(testing::HasSubstr("BG.png")));
-    tap("button_start");
-    await("MainMenu");
+TEST_F(MoreGamesScreen, StaysShutWithoutACatalogueOrAUsableBackground) {
+    const std::pair<const char*, std::string> faults[] = {
+        {"/a.json", ""},
+        {"/img/BG.png", "<html>"},
+        // It would set the scale of everything else to 720.
+        {"/img/BG.png", MoreGamesSite::png(1, 1, engine::WHITE)},
+    };
+    for (const auto& [path, content] : faults) {
+        site.server.serve(path, content, content.empty() ? 500 : 200);
+        launchToMainMenu();
+        tap("button_more_games");
+        driver->pressBack();
+        tap("EndDialog/button_more_games");
+        EXPECT_TRUE(shows("MainMenu/EndDialog")) << path << " of " << content.size() << " bytes";
+        site.publish(MoreGamesSite::numbered(12));
+    }
 }
 
 }  // namespace
