@@ -76,10 +76,14 @@ TEST_F(CommandLine, PlaysTheTourOnADataFolderThatItIsGiven) {
 
 TEST_F(CommandLine, TakesARelativeCloudFolderFromTheDataFolder) {
     dataFolder.write("script", TO_MAIN_MENU);
-    const Words launch{"--data",      "data",
-                       "--config",    dataFolder.write("sky.json", R"({"standIns": {"cloud": {"folder": "sky"}}})"),
-                       "--offscreen", "--script",
-                       "script"};
+    const Words launch{
+        "--data",
+        "data",
+        "--config",
+        dataFolder.write("sky.json", R"({"standIns": {"cloud": {"folder": "sky"}, "moreGames": {"catalogue": ""}}})"),
+        "--offscreen",
+        "--script",
+        "script"};
     // The first launch makes the player, and the second one finds no copy of it in the cloud and uploads it.
     ASSERT_THAT(run(launch), succeeds());
     ASSERT_THAT(run(launch), succeeds());
