@@ -76,14 +76,10 @@ TEST_F(CommandLine, PlaysTheTourOnADataFolderThatItIsGiven) {
 
 TEST_F(CommandLine, TakesARelativeCloudFolderFromTheDataFolder) {
     dataFolder.write("script", TO_MAIN_MENU);
-    const Words launch{
-        "--data",
-        "data",
-        "--config",
-        dataFolder.write("sky.json", R"({"standIns": {"cloud": {"folder": "sky"}, "moreGames": {"catalogue": ""}}})"),
-        "--offscreen",
-        "--script",
-        "script"};
+    // Without the shipped catalogue, the second launch too goes from the logos straight to the title.
+    const std::string settings = R"({"standIns": {"cloud": {"folder": "sky"}, "moreGames": {"catalogue": ""}}})";
+    const Words launch{"--data",      "data",     "--config", dataFolder.write("sky.json", settings),
+                       "--offscreen", "--script", "script"};
     // The first launch makes the player, and the second one finds no copy of it in the cloud and uploads it.
     ASSERT_THAT(run(launch), succeeds());
     ASSERT_THAT(run(launch), succeeds());
