@@ -8,6 +8,8 @@
 
 namespace {
 
+using testing::ElementsAre;
+using testing::StartsWith;
 using testing::UnorderedElementsAreArray;
 
 class Pages : public ProgramTest {
@@ -56,6 +58,17 @@ TEST_F(Pages, EachButtonThatLeadsOutOfTheGameOpensAPageShippedWithIt) {
     EXPECT_THAT(openedOnceThereAre(8),
                 UnorderedElementsAreArray({consent, page("share.html"), page("share.html"), page("help/hc/en-us.html"),
                                            page("community.html"), review, consent, review}));
+}
+
+TEST_F(Pages, TheMoreGamesScreenLeadsToTheMakersPageAndToAnAppsPage) {
+    servesShippedCatalogue = true;
+    ASSERT_THAT(
+        play(TO_MAIN_MENU +
+             "tap button_more_games\nwait MoreScene 600\ntap MoreScene/button_more\ntap MoreScene/button_app\n"),
+        succeeds());
+    // The screen lays the apps out in a random order, and each names its own page in the store.
+    EXPECT_THAT(openedOnceThereAre(2),
+                ElementsAre(page("makers.html"), StartsWith(page("store.html", "?id=com.example.more."))));
 }
 
 }  // namespace
