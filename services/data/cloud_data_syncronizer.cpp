@@ -1,9 +1,11 @@
 #include "services/data/cloud_data_syncronizer.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/settings_store.h"
 #include "services/data/cloud_repository.h"
 #include "services/data/firebase_storage_client.h"
@@ -12,6 +14,8 @@
 #include "services/platform/play_center.h"
 
 namespace {
+
+constexpr std::string_view TAG = "cloud";
 
 using Status = CloudDataSyncronizer::Status;
 using enum CloudDataSyncronizer::Status;
@@ -60,6 +64,9 @@ Status awaitLoad() {
 
     const std::vector<uint8_t> bytes = result == CloudRepository::Loaded ? cloud.loadedBytes() : std::vector<uint8_t>{};
     const std::optional<Player> restored = unpackRecord<Player>(bytes);
+    // The cloud's bytes stay where they are, and the next launch looks again.
+    if (result == CloudRepository::Loaded && !restored)
+        engine::logError(TAG, "the cloud's copy of the player cannot be read, and is left as it is");
     if (!restored && result != CloudRepository::NotFound) return Idle;
 
     // Read before the locks are taken. Only a save can make it readable meanwhile, and that leaves the default with

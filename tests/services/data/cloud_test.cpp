@@ -140,9 +140,15 @@ TEST_P(CloudSync, ACheckThatFailsTouchesNothingAndIsTriedAgain) {
     };
     for (const auto& [name, spoil, requests] : cases) {
         spoil();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(launch().size(), requests) << name;
+        const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ(player(), local) << name;
         EXPECT_FALSE(isMarked()) << name;
+        // Only a copy that came and cannot be read is damage to speak of.
+        const bool unreadable = name == std::string_view{"a garbled blob"} || name == std::string_view{"an empty blob"};
+        EXPECT_EQ(logged.find("the cloud's copy of the player cannot be read") != std::string::npos, unreadable)
+            << name;
     }
 }
 
