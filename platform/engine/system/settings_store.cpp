@@ -179,7 +179,13 @@ SettingsStore::SettingsStore(std::string file) : path(std::move(file)) {
         case Opened::Readable: break;
         case Opened::Damaged:
             damaged = true;
-            replaceDamagedFile();
+            replaceDamagedFile("is damaged");
+            break;
+        // Whatever is there is no store of ours, and it is not opened, lest the game wait on a pipe or write through a
+        // link; moving it aside keeps it as it was.
+        case Opened::NotAFile:
+            damaged = true;
+            replaceDamagedFile("is not a regular file");
             break;
         // The game will go on from its defaults, and those must not replace values that are only out of reach.
         case Opened::OutOfReach: outOfReach = true; break;
@@ -195,23 +201,22 @@ SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
         bool worthRetrying = attempt < attempts;
         if (entry == Entry::Other) {
             openProblem = "it is not a regular file";
-            worthRetrying = false;
-        } else {
-            found.clear();
-            auto opened = std::make_unique<Database>(path);
-            const bool read = opened->load(found);
-            if (read && opened->isWritable()) {
-                database = std::move(opened);
-                return Opened::Readable;
-            }
-            if (!read && opened->isDamaged()) return Opened::Damaged;
-            openProblem = read ? "it can only be read" : opened->problem();
-            worthRetrying = worthRetrying && !opened->isBusy();
-            if (read && !worthRetrying) {
-                // The values are known: writes wait for a flush that can open the file for writing.
-                logError(TAG, "cannot open " + path + " for writing: " + openProblem);
-                return Opened::Readable;
-            }
+            return Opened::NotAFile;
+        }
+        found.clear();
+        auto opened = std::make_unique<Database>(path);
+        const bool read = opened->load(found);
+        if (read && opened->isWritable()) {
+            database = std::move(opened);
+            return Opened::Readable;
+        }
+        if (!read && opened->isDamaged()) return Opened::Damaged;
+        openProblem = read ? "it can only be read" : opened->problem();
+        worthRetrying = worthRetrying && !opened->isBusy();
+        if (read && !worthRetrying) {
+            // The values are known: writes wait for a flush that can open the file for writing.
+            logError(TAG, "cannot open " + path + " for writing: " + openProblem);
+            return Opened::Readable;
         }
         if (!worthRetrying) {
             logError(TAG, "cannot open " + path + ": " + openProblem);
@@ -245,12 +250,12 @@ void SettingsStore::keepWhatTheFileHeld(const Values& found) {
     askedBlind.clear();
 }
 
-void SettingsStore::replaceDamagedFile() {
+void SettingsStore::replaceDamagedFile(const std::string& fault) {
     database.reset();
     const std::optional<std::string> aside = moveAside(path);
-    logError(TAG, path + " is damaged and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
+    logError(TAG, path + " " + fault + " and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
     if (!aside) {
-        openProblem = "it is damaged";
+        openProblem = "it " + fault;
         return;
     }
     database = std::make_unique<Database>(path);

@@ -63,11 +63,12 @@ public:
 private:
     class Database;
     using Values = std::map<std::string, Bytes>;
-    enum class Opened { Readable, Damaged, OutOfReach };
+    enum class Opened { Readable, Damaged, NotAFile, OutOfReach };
 
     Opened open(Values& found, int attempts);
     void reopen();
-    void replaceDamagedFile();
+    // `fault` says what is wrong with it, as in "is damaged".
+    void replaceDamagedFile(const std::string& fault);
     void keepWhatTheFileHeld(const Values& found);
     bool save(const Values& values);
     const Bytes* find(const std::string& key) const;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -256,22 +257,29 @@ TEST_F(Store, MovesADamagedFileAsideWithoutReplacingWhatIsAtItsName) {
     EXPECT_EQ(load("key"), Bytes{1});
 }
 
-TEST_F(Store, NeverOpensALinkOrAPipeInPlaceOfItsFile) {
+TEST_F(Store, MovesALinkAPipeOrAFolderInPlaceOfItsFileAsideUnopenedAndStoresAfresh) {
+    namespace fs = std::filesystem;
     folder.write("elsewhere", "");
-    std::filesystem::create_symlink(folder.path("elsewhere"), path);
-    {
-        SettingsStore store{path};
-        store.write("key", Bytes{1});
-        EXPECT_FALSE(store.flush());
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"link", [&] { fs::create_symlink(folder.path("elsewhere"), path); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        fs::remove(path);
+        fs::remove(path + ".damaged");
+        make();
+        const fs::file_type made = fs::symlink_status(path).type();
+        {
+            SettingsStore store{path};
+            EXPECT_TRUE(store.mayHaveLostValues()) << name;
+            store.write("key", Bytes{1});
+            EXPECT_TRUE(store.flush()) << name;
+        }
+        EXPECT_EQ(fs::symlink_status(path + ".damaged").type(), made) << name;
+        EXPECT_EQ(fs::file_size(folder.path("elsewhere")), 0U) << name;
+        EXPECT_EQ(SettingsStore{path}.read("key"), Bytes{1}) << name;
     }
-    EXPECT_EQ(std::filesystem::file_size(folder.path("elsewhere")), 0U);
-    std::filesystem::remove(path);
-
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    SettingsStore store{path};
-    store.write("key", Bytes{1});
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(store.read("key"), Bytes{1});
 }
 
 // Makes SQLite's opens of one file fail while it lives: every open, or those for writing only, after which SQLite goes
