@@ -74,11 +74,7 @@ Status awaitLoad() {
     const bool localIsReadable = !PlayerDefaultRepository{}.isUnreadable();
     updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository>(
         [&](Player& player, UnbackedGrants& grants, GameSetting& setting) {
-            // With nothing in the cloud, a damaged record still gets back what this install was granted.
-            if (restored)
-                player = grants.restore(*restored, bytes, localIsReadable ? &player : nullptr);
-            else if (!localIsReadable)
-                player = grants.restore(Player{}, {}, nullptr);
+            if (restored) player = grants.restore(*restored, bytes, localIsReadable ? &player : nullptr);
             setting.markLoadedFromFirebase();
         });
     return Idle;
@@ -94,11 +90,18 @@ CloudDataSyncronizer& CloudDataSyncronizer::instance() {
 void CloudDataSyncronizer::inspectStoredRecords() {
     if (std::exchange(inspected, true)) return;
 
-    // The default that stands in for a damaged player must not be uploaded over the only good copy. Damaged settings
-    // leave the install unchecked too: a restore keeps what this install has on top of the cloud's copy, whether that
-    // is older or richer, and with no copy in the cloud the local record stays.
-    if (PlayerDefaultRepository{}.isUnreadable())
-        GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
+    // What stands in for a damaged player must not be uploaded over the only good copy, so the install is unchecked
+    // again. Until a check can restore it, the player gets back at once what this install was granted since the cloud
+    // last took a copy, which is everything when the cloud never did. Damaged settings leave the install unchecked
+    // too: a restore keeps what this install has on top of the cloud's copy, whether that is older or richer, and with
+    // no copy in the cloud the local record stays.
+    if (PlayerDefaultRepository{}.isUnreadable()) {
+        updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository>(
+            [](Player& player, UnbackedGrants& grants, GameSetting& setting) {
+                player = grants.restore(Player{}, {}, nullptr);
+                setting.clearLoadedFromFirebase();
+            });
+    }
 
     // A store from before grants were counted may hold some that the cloud lacks, so its count is incomplete. A new
     // install starts with a complete one, which tells it from such a store at its next launch.

@@ -338,14 +338,23 @@ TEST_P(Ledger, AConfirmedUploadBacksTheGrantsAndAFailedOneLeavesThem) {
     EXPECT_EQ(ledger().diamonds(), 50U);
 }
 
-TEST_P(Ledger, ADamagedRecordWithNothingInTheCloudGetsItsGrantsBack) {
-    blob.reset();
-    launch();
-    buy(500);
-    store("PLAYER", "\xC1");
-    launch();
-    EXPECT_EQ(player().diamondCount(), 800U);
-    EXPECT_TRUE(isMarked());
+TEST_P(Ledger, ADamagedRecordGetsItsGrantsBackWithNothingInTheCloudOrNoCloudAtAll) {
+    for (const bool reachable : {true, false}) {
+        blob.reset();
+        available = true;
+        GameSettingRepository{}.update([](GameSetting& setting) { setting.clearLoadedFromFirebase(); });
+        store("PLAYER", "");
+        store("UNBACKED_GRANTS", "");
+        relaunch();
+        launch();
+        buy(500);
+        store("PLAYER", "\xC1");
+        available = reachable;
+        launch();
+        EXPECT_EQ(player().diamondCount(), 800U) << "reachable " << reachable;
+        // Without a check, the next one that can be made still looks in the cloud.
+        EXPECT_EQ(isMarked(), reachable) << "reachable " << reachable;
+    }
 }
 
 TEST_P(Ledger, CarriesTheTotalWonInPlayToo) {
