@@ -17,6 +17,7 @@
 #include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/json.h"
+#include "platform/engine/system/settings_store.h"
 
 namespace desktop {
 namespace {
@@ -63,7 +64,9 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
     // Playing on might undo what another copy saves, or lose what it is handed, so the game does not start.
     if (!lock.getProblem().empty())
         return fail("cannot keep " + engine::writableDirectory() + " to this copy of the game: " + lock.getProblem());
-    return play();
+    const int exitCode = play();
+    // The store has said what it could not store; a run that lost some of it did not succeed.
+    return exitCode == EXIT_SUCCESS && engine::SettingsStore::hasLostValues() ? EXIT_FAILURE : exitCode;
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {

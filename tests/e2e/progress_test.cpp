@@ -390,7 +390,8 @@ TEST_F(Launches, PlayOnFromAnUnwritableDataFolderAndLeaveItAsItIs) {
     fs::permissions(path("data"), fs::perms::owner_write, fs::perm_options::add);
 
     const auto warning = AllOf(HasSubstr("nothing can be saved in"), HasSubstr("denied"));
-    EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS);
+    // The full-power start could not be stored, and the exit says so.
+    EXPECT_EQ(outcome.exitCode, EXIT_FAILURE);
     EXPECT_THAT(outcome.errorLines, AllOf(Contains(warning), Each(HasSubstr(path("data/")))));
     EXPECT_TRUE(picture("out/01-menu.png").pixels == picture("expected/01-menu.png").pixels);
     EXPECT_EQ(storedPlayer(), before);

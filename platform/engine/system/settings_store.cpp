@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -29,6 +30,9 @@ struct SharedStore {
     std::mutex mutex;
     std::unique_ptr<SettingsStore> store;
 };
+
+// Set once a store closes with values that it could not store.
+std::atomic<bool> lostValues = false;
 
 SharedStore& sharedStore() {
     static SharedStore instance;
@@ -192,7 +196,11 @@ SettingsStore::SettingsStore(std::string file) : path(std::move(file)) {
     }
 }
 
-SettingsStore::~SettingsStore() { flush(); }
+SettingsStore::~SettingsStore() {
+    if (!flush()) lostValues = true;
+}
+
+bool SettingsStore::hasLostValues() { return lostValues; }
 
 SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
     for (int attempt = 1;; ++attempt) {

@@ -22,6 +22,8 @@ public:
     static SettingsStore& shared();
     // The next `shared` opens the file afresh, as a new launch would. No other thread may be using the store.
     static void closeShared();
+    // Whether a store of this process has closed with values that it could not store, and so are lost.
+    static bool hasLostValues();
 
     // Opens the file for writing, trying again a few times before it goes on without.
     explicit SettingsStore(std::string file);
