@@ -211,6 +211,11 @@ SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
             openProblem = "it is not a regular file";
             return Opened::NotAFile;
         }
+        if (!setAsideStrangeJournal()) {
+            // The store stays shut rather than wait on it.
+            logError(TAG, "cannot open " + path + ": " + openProblem);
+            return Opened::OutOfReach;
+        }
         found.clear();
         auto opened = std::make_unique<Database>(path);
         const bool read = opened->load(found);
@@ -233,6 +238,17 @@ SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
         }
         std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
     }
+}
+
+// SQLite opens the journal by its name, and would wait on a pipe there or write through a link.
+bool SettingsStore::setAsideStrangeJournal() {
+    const std::string journal = path + "-journal";
+    if (entryAt(journal) != Entry::Other) return true;
+    const std::optional<std::string> aside = moveAside(journal);
+    logError(TAG,
+             journal + " is not a regular file and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
+    if (!aside) openProblem = "its journal is not a regular file";
+    return aside.has_value();
 }
 
 void SettingsStore::reopen() {

@@ -69,6 +69,8 @@ private:
 
     Opened open(Values& found, int attempts);
     void reopen();
+    // Returns whether the journal's name now holds a regular file or nothing.
+    bool setAsideStrangeJournal();
     // `fault` says what is wrong with it, as in "is damaged".
     void replaceDamagedFile(const std::string& fault);
     void keepWhatTheFileHeld(const Values& found);

@@ -282,6 +282,32 @@ TEST_F(Store, MovesALinkAPipeOrAFolderInPlaceOfItsFileAsideUnopenedAndStoresAfre
     }
 }
 
+TEST_F(Store, MovesALinkOrAPipeInPlaceOfItsJournalAsideUnopenedAndKeepsItsValues) {
+    namespace fs = std::filesystem;
+    Bytes stored{1};
+    SettingsStore{path}.write("key", stored);
+    const std::string journal = path + "-journal";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"link", [&] { fs::create_symlink(folder.path("elsewhere"), journal); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        fs::remove(journal + ".damaged");
+        make();
+        const fs::file_type made = fs::symlink_status(journal).type();
+        {
+            SettingsStore store{path};
+            EXPECT_EQ(store.read("key"), stored) << name;
+            ++stored.front();
+            store.write("key", stored);
+            EXPECT_TRUE(store.flush()) << name;
+        }
+        EXPECT_EQ(fs::symlink_status(journal + ".damaged").type(), made) << name;
+        EXPECT_FALSE(fs::exists(folder.path("elsewhere"))) << name;
+        EXPECT_EQ(SettingsStore{path}.read("key"), stored) << name;
+    }
+}
+
 // Makes SQLite's opens of one file fail while it lives: every open, or those for writing only, after which SQLite goes
 // on with the file opened for reading. That is what a full table of descriptors or a read error does at the wrong
 // moment.
