@@ -39,7 +39,8 @@ private:
 
     std::atomic<Status> current = Idle;
     std::atomic<engine::MonotonicTime> deadline{};
-    // Like the whole object, these assume one launch a process; tests that play several renew the object.
+    // Like the whole object, the two flags below assume one launch a process; tests that play several renew the
+    // object. Main thread: the stored records have been looked at.
     bool inspected = false;
     // Cloud worker: an upload was asked for and has not been settled yet.
     bool uploading = false;
