@@ -17,8 +17,9 @@ EndSignals::EndSignals() {
     struct sigaction handling {};
     handling.sa_handler = noteArrival;
     sigemptyset(&handling.sa_mask);
-    // A write or a sleep that the signal cuts short goes on, so that saving is not broken off by it.
-    handling.sa_flags = SA_RESTART;
+    // A write or a sleep that the signal cuts short goes on, so that saving is not broken off by it. A second signal of
+    // the same kind ends the program at once, for when the orderly end cannot come; what is stored stays whole.
+    handling.sa_flags = SA_RESTART | SA_RESETHAND;
     for (size_t at = 0; at < HANDLED.size(); ++at) {
         sigaction(HANDLED[at], nullptr, &before[at]);
         if (before[at].sa_handler != SIG_IGN) sigaction(HANDLED[at], &handling, nullptr);

@@ -33,6 +33,7 @@ public:
     std::string getOutput() const;
     bool hasEnded();
     void signal(int number);
+    pid_t processId() const { return id; }
     // Waits for its end, and kills it if that does not come.
     Outcome finish();
 

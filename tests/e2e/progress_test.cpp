@@ -36,6 +36,14 @@ std::map<std::string, size_t> contentsOf(const fs::path& folder) {
     return contents;
 }
 
+// From the process's status in /proc, where SigCgt lists in hexadecimal the signals it has a handler for.
+bool catchesSignal(pid_t process, int signal) {
+    std::ifstream status{"/proc/" + std::to_string(process) + "/status"};
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
 class Launches : public ProgramTest {
 protected:
     // Leaves a player who differs from a new one.
@@ -182,6 +190,21 @@ TEST_F(Launches, EndInOrderWhenAskedToByASignalAndKeepWhatThePlayEarned) {
         EXPECT_EQ(kept.diamondCount(), STARTING_DIAMONDS + 3) << "signal " << signal;
         EXPECT_EQ(kept.totalDiamondCount(), 3u) << "signal " << signal;
     }
+}
+
+TEST_F(Launches, EndAtOnceOnASecondSignalWhenTheOrderlyEndCannotCome) {
+    // The second screenshot goes to a pipe that nobody reads, so the game waits there and never reaches its next frame.
+    fs::create_directories(path("out"));
+    ASSERT_EQ(mkfifo(path("out/02-held.png").c_str(), 0600), 0);
+    dataFolder.write("script", TO_MAIN_MENU + "screenshot menu\nscreenshot held\n");
+    Process game{scriptCommand("script", "data", "out")};
+    ASSERT_TRUE(eventually([&] { return game.hasEnded() || fs::exists(path("out/01-menu.png")); }));
+    game.signal(SIGTERM);
+    // The game has seen the first one once it no longer catches the signal.
+    EXPECT_TRUE(eventually([&] { return !catchesSignal(game.processId(), SIGTERM); }));
+    game.signal(SIGTERM);
+    const Outcome ended = game.finish();
+    EXPECT_EQ(ended.exitCode, 128 + SIGTERM) << ended;
 }
 
 TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
