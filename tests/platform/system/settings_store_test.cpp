@@ -1,6 +1,5 @@
 #include "platform/engine/system/settings_store.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,11 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <thread>
 
 #include "tests/support/disk_limit.h"
+#include "tests/support/failing_opens.h"
 #include "tests/support/temporary_data_folder.h"
 
 namespace engine {
@@ -283,42 +282,6 @@ TEST_F(Store, MovesALinkAPipeOrAFolderInPlaceOfItsFileAsideUnopenedAndStoresAfre
         EXPECT_EQ(SettingsStore{path}.read("key"), Bytes{1}) << name;
     }
 }
-
-// Makes SQLite's opens of one file fail while it lives: every open, or those for writing only, after which SQLite goes
-// on with the file opened for reading. That is what a full table of descriptors or a read error does at the wrong
-// moment.
-class FailingOpens {
-public:
-    enum Which { ALL, FOR_WRITING };
-    FailingOpens(const std::string& file, Which which, int times = std::numeric_limits<int>::max()) {
-        failing = {file, which, times};
-        vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
-    }
-    FailingOpens(const FailingOpens&) = delete;
-    FailingOpens& operator=(const FailingOpens&) = delete;
-    ~FailingOpens() { vfs()->xSetSystemCall(vfs(), "open", nullptr); }
-
-private:
-    struct Failing {
-        std::string file;
-        Which which;
-        int times;
-    };
-
-    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
-
-    static int open(const char* name, int flags, int mode) {
-        const bool forWriting = (flags & O_ACCMODE) != O_RDONLY;
-        if (name == failing.file && (failing.which == ALL || forWriting) && failing.times > 0) {
-            --failing.times;
-            errno = EIO;
-            return -1;
-        }
-        return ::open(name, flags, mode);
-    }
-
-    static inline Failing failing;
-};
 
 TEST_F(Store, WhatWaitsIsStoredOnceTheFileOpensForWriting) {
     // A store that could only be read, and a new one that could not be made.
