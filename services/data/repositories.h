@@ -24,12 +24,15 @@ namespace engine {
 class SettingsStore;
 }
 
-// The latest value of a record type, so that the settings store is read once a launch.
+// The latest value of a record type, so that the settings store is read once a launch, or again when the store
+// reconciles what it holds.
 template <class T>
 struct Cache {
     std::mutex mutex;
     // Empty until the first load or save.
     std::optional<T> record;
+    // The store's generation when the record was read or written; another one means that it must be read again.
+    uint64_t generation = 0;
     // The record is only a default, standing in for a stored value that could not be read.
     bool unreadable = false;
 };
@@ -67,6 +70,8 @@ private:
 
     // The caller holds the cache's lock.
     void fillCache() const;
+    // The record is written and it is what the store held at `generation`.
+    static void keep(const T& record, uint64_t generation);
     void keepAside(engine::SettingsStore& store, std::span<const uint8_t> bytes) const;
 };
 
@@ -77,6 +82,7 @@ public:
     template <class Change, class... Records>
     static void update(Change& change, const UserDefaultRepository<Records>&... repositories) {
         std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
+        const uint64_t generation = storeGeneration();
         (repositories.fillCache(), ...);
         std::tuple<Records...> records{*UserDefaultRepository<Records>::cache_.record...};
         std::apply(change, records);
@@ -91,15 +97,16 @@ public:
         store(changed);
 
         const auto keep = [&]<class Record>(const UserDefaultRepository<Record>& repository, const Record& record) {
-            if (!changed.contains(repository.dataKey())) return;
-            UserDefaultRepository<Record>::cache_.record = record;
-            UserDefaultRepository<Record>::cache_.unreadable = false;
+            if (changed.contains(repository.dataKey())) UserDefaultRepository<Record>::keep(record, generation);
         };
         (keep(repositories, std::get<Records>(records)), ...);
     }
 
     // Writes the values and flushes once.
     static void store(const std::map<std::string, std::vector<uint8_t>>& values);
+    // Of the store that the records are kept in. Read before a cache is filled, so that a reconciliation that comes
+    // after it, even within the flush of a save, makes the next use read the record again.
+    static uint64_t storeGeneration();
 };
 
 // For example `updateTogether<PlayerDefaultRepository, BonusTimerRepository>([](Player&, BonusTimer&) {...})`.

@@ -34,13 +34,26 @@ Player UnbackedGrants::restore(Player restored, const std::vector<uint8_t>& rest
     // Bytes that are exactly the last upload's show that it landed.
     if (isSending() && restoredBytes == sent_player_) confirmSent();
 
-    const uint64_t balance = uint64_t{restored.diamondCount()} + diamonds_;
-    const uint64_t won = uint64_t{restored.totalDiamondCount()} + won_diamonds_;
-    restored.raiseDiamondsTo(balance, won);
+    restored = givenAgainOn(std::move(restored));
     if (!local) return restored;
 
     // Without a full count, the larger balance may give back a spend, but never takes a grant.
     if (incomplete_) restored.raiseDiamondsTo(local->diamondCount(), local->totalDiamondCount());
     restored.keepProgressOf(*local);
     return restored;
+}
+
+Player UnbackedGrants::settle(Player stored, const Player& run) const {
+    stored = givenAgainOn(std::move(stored));
+    stored.keepProgressOf(run);
+    return stored;
+}
+
+void UnbackedGrants::countAlso(const UnbackedGrants& apart) { grant(apart.diamonds_, apart.won_diamonds_); }
+
+Player UnbackedGrants::givenAgainOn(Player record) const {
+    const uint64_t balance = uint64_t{record.diamondCount()} + diamonds_;
+    const uint64_t won = uint64_t{record.totalDiamondCount()} + won_diamonds_;
+    record.raiseDiamondsTo(balance, won);
+    return record;
 }

@@ -28,6 +28,12 @@ public:
     // is stored, the cloud still lacks the grants counted here, so they stay counted.
     Player restore(Player restored, const std::vector<uint8_t>& restoredBytes, const Player* local);
 
+    // What a store that was out of reach for a while holds once it is back, where this ledger counts exactly what the
+    // run granted meanwhile: the stored player with those grants given again on top, and the run's progress kept.
+    Player settle(Player stored, const Player& run) const;
+    // Adds the counts of a ledger that was kept apart, as a run's while the store was out of reach.
+    void countAlso(const UnbackedGrants& apart);
+
     uint64_t diamonds() const { return diamonds_; }
     uint64_t wonDiamonds() const { return won_diamonds_; }
     bool isSending() const { return !sent_player_.empty(); }
@@ -47,6 +53,8 @@ public:
     }
 
 private:
+    Player givenAgainOn(Player record) const;
+
     // 64 bits, so that no number of grants can wrap the counts.
     uint64_t diamonds_ = 0;
     uint64_t won_diamonds_ = 0;

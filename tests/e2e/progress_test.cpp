@@ -64,10 +64,12 @@ protected:
         return script;
     }
 
-    // Root is bound by permissions only once it has given up this capability.
+    // Root is bound by permissions only once it has given up these capabilities.
     void keepToPermissions() {
-        if (geteuid() == 0)
-            program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override", "--inh-caps=-dac_override"});
+        if (geteuid() == 0) {
+            program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                                             "--inh-caps=-dac_override,-dac_read_search"});
+        }
     }
 
     // Buys three packs of 300, then waits on a screenshot that goes to a pipe while `mend` runs, and ends.
@@ -327,6 +329,25 @@ TEST_F(Launches, StoreWhatWasBoughtWhileTheStoreCouldOnlyBeReadOnceItCanBeWritte
     EXPECT_EQ(storedPlayer().value().diamondCount(), 1500U);
 }
 
+TEST_F(Launches, GiveWhatWasBoughtWhileTheStoreWasOutOfReachOnTopOfWhatItHeldOnceItIsBack) {
+    ASSERT_EQ(play(buying(1)).exitCode, EXIT_SUCCESS);
+    ASSERT_EQ(storedPlayer().value().diamondCount(), 600U);
+
+    keepToPermissions();
+    fs::permissions(path("data/settings.db"), fs::perms::all, fs::perm_options::remove);
+    const Outcome outcome = buyThreePacksAndMendMeanwhile([&] {
+        fs::permissions(path("data/settings.db"), fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add);
+        EXPECT_EQ(storedPlayer().value().diamondCount(), 600U);
+    });
+    EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS) << outcome;
+    EXPECT_THAT(outcome.errorLines, Contains(HasSubstr("cannot open " + path("data/settings.db"))));
+
+    program = {HALVEX_PROGRAM};
+    ASSERT_THAT(play(TO_MAIN_MENU), succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), 600U + 900U);
+}
+
 TEST_F(Launches, StoreWhatANewInstallBoughtOnceItsStoreCanBeMade) {
     keepToPermissions();
     fs::create_directories(path("data"));
@@ -383,10 +404,7 @@ TEST_F(Launches, HoldAFolderInUseWhateverIsDoneToTheNamesInIt) {
 
 TEST_F(Launches, RefuseAFolderThatCannotBeHeldForAnyOtherReasonInOneLine) {
     // Without read permission the folder cannot be opened, though files could still be made in it.
-    if (geteuid() == 0) {
-        program.insert(program.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search",
-                                         "--inh-caps=-dac_override,-dac_read_search"});
-    }
+    keepToPermissions();
     fs::create_directories(path("data"));
     fs::permissions(path("data"), fs::perms::owner_read, fs::perm_options::remove);
     const Outcome outcome = play(TO_MAIN_MENU);

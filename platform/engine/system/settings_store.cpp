@@ -39,6 +39,19 @@ SharedStore& sharedStore() {
     return instance;
 }
 
+struct SharedReconciler {
+    std::mutex mutex;
+    SettingsStore::Reconciler reconciler;
+};
+
+SharedReconciler& sharedReconciler() {
+    static SharedReconciler instance;
+    return instance;
+}
+
+// Taken by every store of the process, so that no copy read from one store passes for a copy read from another.
+std::atomic<uint64_t> lastGeneration{0};
+
 // Returns the file's new name, or nothing if it could not be moved. Nothing already at a name is replaced.
 std::optional<std::string> moveAside(const std::string& path) {
     std::string aside = path + ".damaged";
@@ -176,7 +189,12 @@ void SettingsStore::closeShared() {
     sharedStore().store.reset();
 }
 
-SettingsStore::SettingsStore(std::string file) : path(std::move(file)) {
+void SettingsStore::reconcileWith(Reconciler reconciler) {
+    std::lock_guard lock{sharedReconciler().mutex};
+    sharedReconciler().reconciler = std::move(reconciler);
+}
+
+SettingsStore::SettingsStore(std::string file) : path(std::move(file)), generation_(++lastGeneration) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path{path}.parent_path(), ignored);
     switch (open(stored, LAUNCH_OPEN_ATTEMPTS)) {
@@ -256,22 +274,27 @@ void SettingsStore::reopen() {
     Values found;
     // A file damaged since will be moved aside by the next launch, which may also find more in it.
     if (open(found, 1) != Opened::Readable) return;
-    if (std::exchange(outOfReach, false)) keepWhatTheFileHeld(found);
+    if (std::exchange(outOfReach, false)) reconcile(found);
     stored = std::move(found);
 }
 
-void SettingsStore::keepWhatTheFileHeld(const Values& found) {
+void SettingsStore::reconcile(const Values& found) {
+    Reconciler reconciler;
+    {
+        std::lock_guard lock{sharedReconciler().mutex};
+        reconciler = sharedReconciler().reconciler;
+    }
+    Values settled = reconciler ? reconciler(found, unflushed) : Values{};
     for (const auto& [key, value] : found) {
         const auto waiting = unflushed.find(key);
-        if (waiting == unflushed.end() && !askedBlind.contains(key)) continue;
-        keptFromFile.insert(key);
-        if (waiting == unflushed.end()) continue;
-        logError(TAG, path + " could not be read at first, and keeps its " + key +
-                          ": what was written under it since " + "is not stored");
-        heldInMemory.insert(unflushed.extract(waiting));
-        heldBack = true;
+        if (waiting == unflushed.end() || settled.contains(key)) continue;
+        if (waiting->second != value)
+            logError(TAG, path + " could not be read at first, and keeps its " + key + " over what was written since");
+        unflushed.erase(waiting);
     }
-    askedBlind.clear();
+    for (auto& [key, value] : settled) unflushed[key] = std::move(value);
+    // Whatever was read while the file was out of reach stood in for what it holds.
+    generation_ = ++lastGeneration;
 }
 
 void SettingsStore::replaceDamagedFile(const std::string& fault) {
@@ -300,14 +323,13 @@ bool SettingsStore::save(const Values& values) {
 }
 
 const Bytes* SettingsStore::find(const std::string& key) const {
-    for (const Values* values : {&heldInMemory, &unflushed, &stored})
+    for (const Values* values : {&unflushed, &stored})
         if (const auto found = values->find(key); found != values->end()) return &found->second;
     return nullptr;
 }
 
 Bytes SettingsStore::read(const std::string& key) const {
     std::lock_guard lock{mutex};
-    if (outOfReach) askedBlind.insert(key);
     const Bytes* value = find(key);
     return value ? *value : Bytes{};
 }
@@ -323,9 +345,7 @@ void SettingsStore::write(const std::map<std::string, Bytes>& values) {
 }
 
 void SettingsStore::writeUnlocked(const std::string& key, std::span<const uint8_t> value) {
-    const bool held = keptFromFile.contains(key);
-    (held ? heldInMemory : unflushed)[key].assign(value.begin(), value.end());
-    heldBack = heldBack || held;
+    unflushed[key].assign(value.begin(), value.end());
 }
 
 bool SettingsStore::flush() {
@@ -337,7 +357,7 @@ bool SettingsStore::flush() {
         for (auto& [key, value] : unflushed) stored[key] = std::move(value);
         unflushed.clear();
     }
-    return !std::exchange(heldBack, false);
+    return true;
 }
 
 bool SettingsStore::mayHaveLostValues() const {

@@ -6,10 +6,12 @@
 // at all) waits for the next flush, which opens it again if need be.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "platform/engine/base/file_utils.h"
@@ -18,6 +20,16 @@ namespace engine {
 
 class SettingsStore {
 public:
+    using Values = std::map<std::string, Bytes>;
+    // Settles what is stored once a file that could not be read when the store opened can be: `found` is what the file
+    // holds, `waiting` what was written meanwhile, from the defaults that stood in for it. The answer replaces what
+    // waits under each key that it names. Under any other key that the file holds, the file's value stays and what
+    // waited is dropped; what waits under a key that the file lacks is stored as it is. It runs within a flush, with
+    // the store locked: it may only work on the bytes, and must not use the store.
+    using Reconciler = std::function<Values(const Values& found, const Values& waiting)>;
+    // For every store of the process, from then on.
+    static void reconcileWith(Reconciler reconciler);
+
     // The game's store, settings.db in the writable directory, opened on first use.
     static SettingsStore& shared();
     // The next `shared` opens the file afresh, as a new launch would. No other thread may be using the store.
@@ -41,10 +53,13 @@ public:
     // stores whatever is written meanwhile (a later value of a key replaces the waiting one).
     //
     // A file that exists but could not be read when the store opened may hold values that the game, going on from its
-    // defaults, has written over since. Once a flush can read it, each value that it holds under a key asked for or
-    // written meanwhile is kept, and for the rest of the process what is written under that key stays in memory only:
-    // a flush that finds such a value written since the last one says so and returns false.
+    // defaults, has written over since. The flush that can first read it settles the two through the reconciler, and
+    // stores the answer with the rest of what waits; the generation then changes.
     bool flush();
+
+    // Changes whenever values that were read from this store may have changed under its readers, as when a file that
+    // was out of reach is reconciled: whoever keeps a copy of a value reads it again once this differs.
+    uint64_t generation() const { return generation_; }
 
     // Where `keepAside` put a copy, and why no file could be made if it is not in one.
     struct Aside {
@@ -64,7 +79,6 @@ public:
 
 private:
     class Database;
-    using Values = std::map<std::string, Bytes>;
     enum class Opened { Readable, Damaged, NotAFile, OutOfReach };
 
     Opened open(Values& found, int attempts);
@@ -73,7 +87,7 @@ private:
     bool setAsideStrangeJournal();
     // `fault` says what is wrong with it, as in "is damaged".
     void replaceDamagedFile(const std::string& fault);
-    void keepWhatTheFileHeld(const Values& found);
+    void reconcile(const Values& found);
     bool save(const Values& values);
     const Bytes* find(const std::string& key) const;
     // The caller holds `mutex`.
@@ -87,13 +101,7 @@ private:
     std::string openProblem;
     Values stored;
     Values unflushed;
-    // Of keys whose stored values came to light too late; this process never stores them.
-    std::set<std::string> keptFromFile;
-    Values heldInMemory;
-    // Keys asked for while the file was out of reach, and so answered with nothing.
-    mutable std::set<std::string> askedBlind;
-    // A value has been held in memory since the last flush.
-    bool heldBack = false;
+    std::atomic<uint64_t> generation_;
     bool damaged = false;
     bool outOfReach = false;
 };

@@ -1,6 +1,5 @@
 #include "platform/engine/system/settings_store.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,11 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <thread>
 
 #include "tests/support/disk_limit.h"
+#include "tests/support/failing_opens.h"
 #include "tests/support/temporary_data_folder.h"
 
 namespace engine {
@@ -187,8 +186,10 @@ TEST_F(Store, AFileThatCouldNotBeReadIsNotOverwritten) {
         SettingsStore store{path};
         sqlite3_close(other);
         store.write("key", Bytes{2});
-        EXPECT_FALSE(store.flush());
+        // What the file holds wins over what was written from the default that stood in for it.
+        EXPECT_TRUE(store.flush());
         EXPECT_EQ(load("key"), Bytes{1});
+        EXPECT_EQ(store.read("key"), Bytes{1});
     }
     // Not even when it closes.
     EXPECT_EQ(load("key"), Bytes{1});
@@ -308,42 +309,6 @@ TEST_F(Store, MovesALinkOrAPipeInPlaceOfItsJournalAsideUnopenedAndKeepsItsValues
     }
 }
 
-// Makes SQLite's opens of one file fail while it lives: every open, or those for writing only, after which SQLite goes
-// on with the file opened for reading. That is what a full table of descriptors or a read error does at the wrong
-// moment.
-class FailingOpens {
-public:
-    enum Which { ALL, FOR_WRITING };
-    FailingOpens(const std::string& file, Which which, int times = std::numeric_limits<int>::max()) {
-        failing = {file, which, times};
-        vfs()->xSetSystemCall(vfs(), "open", reinterpret_cast<sqlite3_syscall_ptr>(&open));
-    }
-    FailingOpens(const FailingOpens&) = delete;
-    FailingOpens& operator=(const FailingOpens&) = delete;
-    ~FailingOpens() { vfs()->xSetSystemCall(vfs(), "open", nullptr); }
-
-private:
-    struct Failing {
-        std::string file;
-        Which which;
-        int times;
-    };
-
-    static sqlite3_vfs* vfs() { return sqlite3_vfs_find(nullptr); }
-
-    static int open(const char* name, int flags, int mode) {
-        const bool forWriting = (flags & O_ACCMODE) != O_RDONLY;
-        if (name == failing.file && (failing.which == ALL || forWriting) && failing.times > 0) {
-            --failing.times;
-            errno = EIO;
-            return -1;
-        }
-        return ::open(name, flags, mode);
-    }
-
-    static inline Failing failing;
-};
-
 TEST_F(Store, WhatWaitsIsStoredOnceTheFileOpensForWriting) {
     // A store that could only be read, and a new one that could not be made.
     for (const auto which : {FailingOpens::FOR_WRITING, FailingOpens::ALL}) {
@@ -379,33 +344,83 @@ TEST_F(Store, AFileThatFailsItsFirstOpensIsOpenedAgainAtOnce) {
     EXPECT_EQ(load("key"), Bytes{2});
 }
 
-TEST_F(Store, WhatWasOutOfReachIsNotReplacedOnceItCanBeRead) {
-    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}, {"left", {3}}})
+// Stands in for the record layer's reconciler while it lives.
+class Reconciling {
+public:
+    explicit Reconciling(SettingsStore::Reconciler reconciler) { SettingsStore::reconcileWith(std::move(reconciler)); }
+    Reconciling(const Reconciling&) = delete;
+    Reconciling& operator=(const Reconciling&) = delete;
+    ~Reconciling() { SettingsStore::reconcileWith(nullptr); }
+};
+
+TEST_F(Store, SettlesWhatWasOutOfReachWithWhatWasWrittenMeanwhileOnceItCanBeRead) {
+    using Values = SettingsStore::Values;
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}, {"settled", {5}}})
         save(key, value);
+    std::optional<Values> found, waiting;
+    const Reconciling reconciling{[&](const Values& inFile, const Values& meanwhile) {
+        found = inFile;
+        waiting = meanwhile;
+        const auto sum = static_cast<uint8_t>(inFile.at("settled")[0] + meanwhile.at("settled")[0]);
+        return Values{{"settled", {sum}}, {"added", {6}}};
+    }};
     {
         std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::ALL};
         SettingsStore store{path};
         EXPECT_TRUE(store.mayHaveLostValues());
+        const uint64_t blind = store.generation();
         EXPECT_EQ(store.read("asked"), Bytes{});
         store.write("written", Bytes{20});
+        store.write("settled", Bytes{50});
         store.write("new", Bytes{4});
         EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(found);
 
         failing.reset();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.flush());
         EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("keeps its written"));
-        EXPECT_EQ(store.read("written"), Bytes{20});
-        EXPECT_EQ(store.read("left"), Bytes{3});
-        // Later values of those keys grew from what stood in for them too.
+        EXPECT_EQ(found, (Values{{"asked", {1}}, {"written", {2}}, {"settled", {5}}}));
+        EXPECT_EQ(waiting, (Values{{"written", {20}}, {"settled", {50}}, {"new", {4}}}));
+        EXPECT_NE(store.generation(), blind);
+        EXPECT_FALSE(store.mayHaveLostValues());
+        for (const auto& [key, value] : {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}})
+            EXPECT_EQ(store.read(key), value) << key;
+
+        // From then on the store is as any other, and the reconciler is not asked again.
+        found.reset();
+        const uint64_t settled = store.generation();
         store.write("asked", Bytes{10});
-        EXPECT_FALSE(store.flush());
-        store.write("left", Bytes{30});
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(found);
+        EXPECT_EQ(store.generation(), settled);
+    }
+    // All of the answer went with the flush that found the file.
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"asked", {10}},
+                                     {"written", {2}},
+                                     {"settled", {55}},
+                                     {"added", {6}},
+                                     {"new", {4}}})
+        EXPECT_EQ(load(key), value) << key;
+}
+
+TEST_F(Store, WithoutAReconcilerKeepsWhatTheFileHeldAndWhatItLacked) {
+    save("written", {2});
+    {
+        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::ALL};
+        SettingsStore store{path};
+        store.write("written", Bytes{20});
+        store.write("new", Bytes{4});
+        failing.reset();
         EXPECT_TRUE(store.flush());
     }
-    for (const auto& [key, value] :
-         {std::pair<std::string, Bytes>{"asked", {1}}, {"written", {2}}, {"left", {30}}, {"new", {4}}})
-        EXPECT_EQ(load(key), value) << key;
+    EXPECT_EQ(load("written"), Bytes{2});
+    EXPECT_EQ(load("new"), Bytes{4});
+}
+
+TEST_F(Store, EachStoreHasGenerationsOfItsOwn) {
+    const SettingsStore one{path}, other{path};
+    EXPECT_NE(one.generation(), other.generation());
 }
 
 }  // namespace

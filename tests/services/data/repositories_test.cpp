@@ -1,10 +1,14 @@
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "services/data/diamond_consumer.h"
 #include "services/data/record_format.h"
 #include "tests/services/services_test.h"
 #include "tests/support/disk_limit.h"
+#include "tests/support/failing_opens.h"
 
 namespace {
 
@@ -170,6 +174,78 @@ TEST_F(Repositories, StoreAndCacheAgreeAfterSavesFromTwoThreads) {
     saveMany(2000);
     other.join();
     EXPECT_EQ(stored("PLAYER"), packRecord(player()));
+}
+
+TEST_F(Repositories, WhatWasGrantedWhileTheStoreWasOutOfReachGoesOnTopOfWhatItHeld) {
+    Player inFile;
+    inFile.addDiamond(300, false);
+    inFile.score(Difficulty::Easy, 5000);
+    inFile.clearStage(Difficulty::Normal, Stage{2});
+    for (int launch = 0; launch < 4; ++launch) inFile.incrementPlayCount();
+    UnbackedGrants ledgerInFile;
+    ledgerInFile.grant(200, 0);
+    // The ledger lacks in a store from before it, whose count is then incomplete.
+    for (const bool withLedger : {true, false}) {
+        relaunch();
+        std::filesystem::remove(folder.path("settings.db"));
+        PlayerDefaultRepository{}.save(&inFile);
+        if (withLedger) UnbackedGrantsRepository{}.save(&ledgerInFile);
+        GameSettingRepository{}.update([](GameSetting& setting) { setting.soundDisable(); });
+
+        relaunch();
+        std::optional<FailingOpens> failing{std::in_place, folder.path("settings.db"), FailingOpens::ALL};
+        EXPECT_EQ(player().diamondCount(), 300U);
+        for (int pack = 0; pack < 3; ++pack) DiamondConsumer::instance().addDiamond(300, false);
+        PlayerDefaultRepository{}.update([](Player& record) {
+            record.score(Difficulty::Hard, 700);
+            record.clearStage(Difficulty::Easy, Stage{0});
+        });
+        EXPECT_TRUE(GameSettingRepository{}.load()->sound());
+        EXPECT_EQ(engine::SettingsStore{folder.path("settings.db")}.read("PLAYER"), engine::Bytes{}) << withLedger;
+
+        failing.reset();
+        // The next flush, of whatever record or when the store closes.
+        ASSERT_TRUE(engine::SettingsStore::shared().flush());
+        const auto flushed = [&]<class Record>(const char* key) {
+            return unpackRecord<Record>(engine::SettingsStore{folder.path("settings.db")}.read(key)).value();
+        };
+        const Player settled = flushed.operator()<Player>("PLAYER");
+        EXPECT_EQ(settled.diamondCount(), 600U + 900U) << withLedger;
+        EXPECT_EQ(settled.highScore(Difficulty::Easy), 5000U) << withLedger;
+        EXPECT_EQ(settled.highScore(Difficulty::Hard), 700U) << withLedger;
+        EXPECT_TRUE(settled.isClearedStage(Difficulty::Normal, Stage{2})) << withLedger;
+        EXPECT_TRUE(settled.isClearedStage(Difficulty::Easy, Stage{0})) << withLedger;
+        EXPECT_EQ(settled.playCount(), 4U) << withLedger;
+        UnbackedGrants counted = withLedger ? ledgerInFile : UnbackedGrants::standInForUnreadable();
+        counted.grant(900, 0);
+        EXPECT_EQ(flushed.operator()<UnbackedGrants>("UNBACKED_GRANTS"), counted) << withLedger;
+
+        // The run goes on from what was settled, not from what it had before.
+        EXPECT_EQ(player(), settled) << withLedger;
+        EXPECT_FALSE(GameSettingRepository{}.load()->sound()) << withLedger;
+        EXPECT_FALSE(PlayerDefaultRepository{}.isUnreadable()) << withLedger;
+        DiamondConsumer::instance().addDiamond(300, false);
+        EXPECT_EQ(flushed.operator()<Player>("PLAYER").diamondCount(), 1800U) << withLedger;
+        counted.grant(300, 0);
+        EXPECT_EQ(flushed.operator()<UnbackedGrants>("UNBACKED_GRANTS"), counted) << withLedger;
+    }
+}
+
+TEST_F(Repositories, ASaveWhoseFlushSettlesTheStoreLeavesTheSettledRecordsCached) {
+    Player inFile;
+    inFile.addDiamond(300, false);
+    PlayerDefaultRepository{}.save(&inFile);
+    relaunch();
+    {
+        const FailingOpens failing{folder.path("settings.db"), FailingOpens::ALL};
+        DiamondConsumer::instance().addDiamond(300, false);
+    }
+    // This grant's flush finds the file, and settles both grants with it.
+    DiamondConsumer::instance().addDiamond(300, false);
+    EXPECT_EQ(player().diamondCount(), 600U + 600U);
+    EXPECT_EQ(UnbackedGrantsRepository{}.load()->diamonds(), 600U);
+    relaunch();
+    EXPECT_EQ(player().diamondCount(), 600U + 600U);
 }
 
 }  // namespace
