@@ -195,6 +195,7 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
     config::setText("standIns.opener", opener);
     config::setText("standIns.pages.share", "");
+    config::setText("standIns.pages.makersStore", "");
 
     goShare();
     goVarnolt();
