@@ -18,10 +18,12 @@ namespace {
 
 constexpr int HTTP_OK = 200;
 
-constexpr char PICTURE_FOLDER[] = "more_games/";
-// A catalogue of a few dozen apps takes a few kilobytes, and one of this size some hundred thousand. Parsing costs a
-// few times the size in memory, and only the first apps are read.
-constexpr size_t MOST_CATALOGUE_BYTES = 8 << 20;
+constexpr char PICTURE_FOLDER[] = "more_games";
+// Parsing costs up to some 55 times the size in memory, for a document of nothing but empty lists or objects, and the
+// game as a whole must stay under 300 MB. The main catalogue holds two small maps. A category catalogue of a few dozen
+// apps takes a few kilobytes and one of this size some fifty thousand, of which only the first are read.
+constexpr size_t MOST_MAIN_CATALOGUE_BYTES = 64 << 10;
+constexpr size_t MOST_CATEGORY_CATALOGUE_BYTES = 4 << 20;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
@@ -99,7 +101,15 @@ float MoreManager::itemScale(float backgroundWidth, float backgroundHeight) {
     return std::min(SCREEN_WIDTH / backgroundWidth, SCREEN_HEIGHT / backgroundHeight);
 }
 
-std::string MoreManager::pictureFolder() { return engine::writableDirectory() + PICTURE_FOLDER; }
+std::string MoreManager::pictureFolder() { return engine::writableDirectory() + PICTURE_FOLDER + "/"; }
+
+bool MoreManager::isOwnPictureFolder() {
+    // Without the slash, so that a link there is seen rather than followed.
+    std::error_code error;
+    const std::filesystem::file_type type =
+        std::filesystem::symlink_status(engine::writableDirectory() + PICTURE_FOLDER, error).type();
+    return type == std::filesystem::file_type::directory || type == std::filesystem::file_type::not_found;
+}
 
 MoreManager& MoreManager::getInstance() {
     if (!m_Instance) m_Instance = new MoreManager;
@@ -127,10 +137,10 @@ void MoreManager::connect_cdn(VARN_OS os, VARN_IMGTYPE imageType, VARN_SCREEN la
         .country = country ? country : "",
     };
 
-    get(serviceUrl("moreGames.address", "/moregame/main.json"), MOST_CATALOGUE_BYTES,
+    get(serviceUrl("moreGames.address", "/moregame/main.json"), MOST_MAIN_CATALOGUE_BYTES,
         [this](const std::string& mainCatalogue) {
             if (const std::optional<std::string> address = readMainCatalogue(mainCatalogue, device.package))
-                get(*address, MOST_CATALOGUE_BYTES,
+                get(*address, MOST_CATEGORY_CATALOGUE_BYTES,
                     [this](const std::string& categoryCatalogue) { setMoreJson(categoryCatalogue); });
         });
 }
@@ -167,7 +177,7 @@ void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler
 
 void MoreManager::setMoreJson(const std::string& json) {
     const std::optional<CategoryCatalogue> catalogue = readCategoryCatalogue(json, device);
-    if (!catalogue) return;
+    if (!catalogue || !isOwnPictureFolder()) return;
 
     rate = catalogue->rate;
     for (size_t slot = 0; slot < catalogue->extraAddresses.size(); ++slot)
@@ -199,7 +209,7 @@ void MoreManager::fetchMissing(std::span<_IconInfo> pictures, PictureUse use) {
         get(entry.picture, MOST_PICTURE_BYTES,
             [this, pictures, use, address = entry.picture, path](const std::string& body) {
                 // Whatever is on disk is reused at every later launch, so half a picture must never get there.
-                if (!isUsablePicture(engine::asBytes(body), use) ||
+                if (!isUsablePicture(engine::asBytes(body), use) || !isOwnPictureFolder() ||
                     !engine::writeFileAtomically(path, engine::asBytes(body)))
                     return;
                 markOnDisk(pictures, address, path);
@@ -213,15 +223,16 @@ bool MoreManager::isUsablePicture(std::span<const uint8_t> bytes, PictureUse use
     const std::optional<engine::PictureSize> size = engine::pictureSize(bytes);
     if (bytes.size() > MOST_PICTURE_BYTES || !size || size->width < 1 || size->height < 1) return false;
     const float scale = itemScale(static_cast<float>(size->width), static_cast<float>(size->height));
-    const bool fits = use == PictureUse::BACKGROUND ? scale >= LEAST_ITEM_SCALE && scale <= MOST_ITEM_SCALE
-                                                    : std::max(size->width, size->height) <= LONGEST_ITEM_SIDE;
+    const bool fits = use == PictureUse::BACKGROUND
+                          ? scale >= LEAST_ITEM_SCALE && scale <= MOST_ITEM_SCALE &&
+                                static_cast<float>(size->width) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_WIDTH &&
+                                static_cast<float>(size->height) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_HEIGHT
+                          : std::max(size->width, size->height) <= LONGEST_ITEM_SIDE;
     return fits && engine::decodePicture(bytes).has_value();
 }
 
 bool MoreManager::isUsablePictureFile(const std::string& path, PictureUse use) {
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) > MOST_PICTURE_BYTES || error) return false;
-    const std::optional<engine::Bytes> bytes = engine::readFile(path);
+    const std::optional<engine::Bytes> bytes = engine::readRegularFile(path, MOST_PICTURE_BYTES);
     return bytes && isUsablePicture(*bytes, use);
 }
 

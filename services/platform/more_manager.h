@@ -49,6 +49,9 @@ public:
     // that would give another counts as a picture that did not arrive.
     static constexpr float LEAST_ITEM_SCALE = 0.5F;
     static constexpr float MOST_ITEM_SCALE = 2;
+    // Drawn at that scale, the background spans at least this share of each side of the screen. A narrower one, such as
+    // a strip a pixel high, would be stretched out of all shape and say nothing of where the items go.
+    static constexpr float LEAST_BACKGROUND_SHARE = 0.25F;
     // For the pictures other than the background: at the largest scale this is more than a cell of the grid.
     static constexpr int LONGEST_ITEM_SIDE = 512;
     // Of each picture file. With at most 6 + CategoryCatalogue::MOST_APPS of them that keeps the folder under 64 MB.
@@ -56,6 +59,9 @@ public:
     // The pictures live in this folder under the writable one, which holds nothing else, so that the manager may clear
     // away whatever the catalogue no longer names.
     static std::string pictureFolder();
+    // Whether the folder is a real one or not there yet. A link there, or anything else, is left alone: the clean-up
+    // and the downloads would reach through it out of the writable folder, so the screen is not offered.
+    static bool isOwnPictureFolder();
 
     static MoreManager& getInstance();
     static void closeInstance();

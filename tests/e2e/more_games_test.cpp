@@ -91,6 +91,52 @@ TEST_F(MoreGamesLaunch, ALongCatalogueIsReadToThreeScreensAndWhatItNoLongerNames
     EXPECT_TRUE(storedPlayer());
 }
 
+TEST_F(MoreGamesLaunch, ACatalogueIsReadOnlyIfParsingItFitsInTheMemory) {
+    struct Row {
+        bool mainCatalogue;
+        size_t bytes;
+        bool opens;
+    };
+    // Just under the limit of each catalogue, and just under the old one of 8 MiB, filled with empty objects. The rest
+    // of a catalogue takes less than the kilobyte or so that is left.
+    constexpr size_t MAIN_LIMIT = 64 << 10;
+    constexpr size_t CATEGORY_LIMIT = 4 << 20;
+    const Row rows[] = {
+        {true, MAIN_LIMIT - 1024, true},
+        {true, (8 << 20) - 4096, false},
+        {false, CATEGORY_LIMIT - 4096, true},
+        {false, (8 << 20) - 4096, false},
+    };
+    for (const Row& row : rows) {
+        fs::remove_all(path("data"));
+        MoreGamesSite& served = serve({720, 64});
+        const size_t objects = row.bytes / 3;
+        if (row.mainCatalogue)
+            served.publishMain(objects);
+        else
+            served.publish(MoreGamesSite::numbered(12), 100, objects);
+        const std::string about = (row.mainCatalogue ? "main, " : "category, ") + std::to_string(row.bytes);
+
+        const Outcome launch = play(row.opens ? OPEN_IT : TRY_IT);
+        EXPECT_THAT(launch, succeeds()) << about;
+        EXPECT_LT(launch.peakMemory, MEMORY_BUDGET) << about;
+    }
+}
+
+TEST_F(MoreGamesLaunch, NothingIsWrittenOrRemovedThroughALinkAtThePicturesFolder) {
+    servesShippedCatalogue = true;
+    ASSERT_TRUE(engine::writeFileAtomically(path("elsewhere/keep.txt"), engine::asBytes("mine")));
+    fs::create_directories(path("data"));
+    fs::create_directory_symlink(path("elsewhere"), path("data/more_games"));
+
+    EXPECT_THAT(play(TRY_IT), succeeds());
+    EXPECT_TRUE(fs::is_symlink(path("data/more_games")));
+    std::vector<fs::path> there;
+    for (const auto& file : fs::directory_iterator{path("elsewhere")}) there.push_back(file.path().filename());
+    EXPECT_THAT(there, testing::ElementsAre("keep.txt"));
+    EXPECT_EQ(engine::readTextFile(path("elsewhere/keep.txt")), "mine");
+}
+
 TEST_F(MoreGamesLaunch, NoPictureFileLargerThanAMegabyteIsKept) {
     serve({720, 64}, PICTURE_LIMIT).publish(MoreGamesSite::numbered(100));
     EXPECT_THAT(play(TRY_IT), succeeds());

@@ -18,11 +18,25 @@ class MoreGamesSite {
 public:
     // Lists twelve apps for `package`.
     MoreGamesSite(const std::string& package, std::function<std::string(const std::string& name)> pictureContent)
-        : contentOf(std::move(pictureContent)) {
+        : package(package), contentOf(std::move(pictureContent)) {
         engine::config::setText("moreGames.address", server.url());
-        server.serve("/moregame/main.json",
-                     R"({"APPS": {")" + package + R"(": "a"}, "CATEGORYS": {"a": ")" + server.url("/a.json") + "\"}}");
+        publishMain();
         publish(numbered(12));
+    }
+
+    // Nothing is cheaper to write and dearer to parse than an empty object, at three bytes with its comma.
+    static std::string emptyObjects(size_t count) {
+        std::string objects;
+        objects.reserve(3 * count);
+        while (count--) objects += ",{}";
+        return objects;
+    }
+
+    // With that many empty objects in a list after the categories.
+    void publishMain(size_t emptyObjectsAfter = 0) {
+        server.serve("/moregame/main.json", R"({"APPS": {")" + package + R"(": "a"}, "CATEGORYS": {"a": ")" +
+                                                server.url("/a.json") + R"("}, "MORE": [{})" +
+                                                emptyObjects(emptyObjectsAfter) + "]}");
     }
 
     static std::string png(const engine::Bitmap& picture) {
@@ -46,7 +60,8 @@ public:
     }
 
     // An app's icon goes by its id. The other pictures are "BG", "GOTIT", "ICONBACK", "MORE", "START" and "X".
-    void publish(const std::vector<std::string>& apps, int rate = 100) {
+    // The entries of the apps are followed by `emptyEntries` empty ones.
+    void publish(const std::vector<std::string>& apps, int rate = 100, size_t emptyEntries = 0) {
         std::string json = R"({"RATE": )" + std::to_string(rate);
         for (const char* key : {"BG_IMG_URL_COL", "BG_IMG_URL_ROW"}) json += ", " + picture(key, "BG");
         for (const std::string name : {"GOTIT", "ICONBACK", "MORE", "START", "X"})
@@ -54,7 +69,7 @@ public:
         json += R"(, "PACKAGE": [{})";
         for (const std::string& app : apps)
             json += R"(, {"AOS_PACKAGE": ")" + app + "\", " + picture("IMG_URL", app) + "}";
-        server.serve("/a.json", json + "]}");
+        server.serve("/a.json", json + emptyObjects(emptyEntries) + "]}");
     }
 
     LoopbackServer server;
@@ -66,5 +81,6 @@ private:
         return '"' + key + R"(": ")" + server.url("/img/" + name) + '"';
     }
 
+    std::string package;
     std::function<std::string(const std::string&)> contentOf;
 };

@@ -6,6 +6,13 @@
 #include "platform/engine/scene/missing.h"
 
 namespace engine {
+namespace {
+
+// The largest shipped picture takes some 60 KB and a downloaded one at most 1 MiB, so this is generous for any that
+// can be drawn, and keeps a huge or endless file at a path from taking the memory.
+constexpr size_t MOST_PICTURE_FILE_BYTES = 4 << 20;
+
+}  // namespace
 
 bool Texture::init(Bitmap picture) {
     bitmap = std::move(picture);
@@ -28,7 +35,7 @@ void Texture::update(std::span<const uint8_t> rgba) {
 Texture* TextureCache::load(const std::string& path) {
     if (auto known = loaded.find(path); known != loaded.end()) return known->second.get();
 
-    const std::optional<Bytes> bytes = fileExists(path) ? readFile(path) : std::nullopt;
+    const std::optional<Bytes> bytes = fileExists(path) ? readFile(path, MOST_PICTURE_FILE_BYTES) : std::nullopt;
     std::optional<Bitmap> picture = bytes ? decodePicture(*bytes) : std::nullopt;
     if (!picture) {
         reportMissing("the picture \"" + path + (bytes ? "\" is damaged" : "\" is missing"));

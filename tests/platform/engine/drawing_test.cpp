@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/engine/app/runtime.h"
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/render/resample.h"
 #include "platform/engine/scene/missing.h"
@@ -201,6 +202,18 @@ TEST_F(Drawing, SurvivesBadPicturesAndAbsurdScales) {
     }
     sprite->setScale(1e9f, -100);
     EXPECT_EQ(colorAt({360, 640}), RED);
+}
+
+TEST_F(Drawing, APictureFileBeyondAnyPicturesSizeIsNotRead) {
+    const std::string picture = dataFolder.path("red.png");
+    savePng(bitmapOf(1, {RED}), picture);
+    Bytes bytes = readFile(picture).value();
+    // Trailing bytes do not stop a picture from decoding.
+    bytes.resize((4 << 20) + 1);
+    ASSERT_TRUE(writeFileAtomically(picture, bytes));
+
+    EXPECT_EQ(textures().load(picture), nullptr);
+    EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr("red.png")));
 }
 
 // Pixels are allocated through SDL, so the largest request that it sees tells whether a picture was unpacked.

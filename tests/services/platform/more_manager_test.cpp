@@ -168,6 +168,12 @@ TEST_F(MoreGames, KeepsOnlyPicturesThatTheScreenCanLayOut) {
         {"BG", png(360, 2000, engine::WHITE), true},
         {"BG", png(1440, 2560, engine::WHITE), true},
         {"BG", png(1441, 1280, engine::WHITE), false},
+        // Drawn at that scale, it must span a quarter of each side of the screen.
+        {"BG", png(1280, 720, engine::WHITE), true},
+        {"BG", png(720, 320, engine::WHITE), true},
+        {"BG", png(720, 319, engine::WHITE), false},
+        {"BG", png(1440, 1, engine::WHITE), false},
+        {"BG", png(179, 1280, engine::WHITE), false},
         {"app4", png(512, 300, engine::WHITE), true},
         {"app4", png(4096, 4096, engine::WHITE), false},
         {"X", png(1, 513, engine::WHITE), false},
@@ -184,13 +190,50 @@ TEST_F(MoreGames, KeepsOnlyPicturesThatTheScreenCanLayOut) {
     }
 }
 
-TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesIsFetchedAgain) {
+TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
     request();
-    ASSERT_TRUE(engine::writeFileAtomically(picturePath("app3"), engine::asBytes("\x89PNG\r\n")));
-    relaunch();
-    EXPECT_EQ(request(), ALWAYS);
-    EXPECT_EQ(engine::readTextFile(picturePath("app3")), pictureOf("app3"));
-    EXPECT_EQ(server.requests().size(), 2 * CATALOGUES + PICTURES + 1);
+    // A good picture, but not the manager's own file.
+    const std::string outside = folder.path("outside.png");
+    ASSERT_TRUE(engine::writeFileAtomically(outside, engine::asBytes(pictureOf("app3"))));
+    const std::function<void()> spoilers[] = {
+        [&] { ASSERT_TRUE(engine::writeFileAtomically(picturePath("app3"), engine::asBytes("\x89PNG\r\n"))); },
+        [&] {
+            std::filesystem::remove(picturePath("app3"));
+            std::filesystem::create_symlink(outside, picturePath("app3"));
+        },
+    };
+    for (const auto& spoil : spoilers) {
+        spoil();
+        const size_t before = server.requests().size();
+        relaunch();
+        EXPECT_EQ(request(), ALWAYS);
+        EXPECT_EQ(engine::entryAt(picturePath("app3")), engine::Entry::RegularFile);
+        EXPECT_EQ(engine::readTextFile(picturePath("app3")), pictureOf("app3"));
+        EXPECT_EQ(server.requests().size(), before + CATALOGUES + 1);
+    }
+    EXPECT_EQ(engine::readTextFile(outside), pictureOf("app3"));
+}
+
+TEST_F(MoreGames, WhatIsNotAFolderAtThePicturesNameIsLeftAlone) {
+    const std::string pictures = folder.path("more_games");
+    const std::string elsewhere = folder.path("elsewhere");
+    ASSERT_TRUE(engine::writeFileAtomically(elsewhere + "/keep.png", engine::asBytes("mine")));
+    const std::function<void()> strangers[] = {
+        [&] { std::filesystem::create_directory_symlink(elsewhere, pictures); },
+        [&] { std::filesystem::create_symlink(folder.path("nowhere"), pictures); },
+        [&] { ASSERT_TRUE(engine::writeFileAtomically(pictures, engine::asBytes("mine"))); },
+    };
+    for (const auto& putThere : strangers) {
+        std::filesystem::remove_all(pictures);
+        putThere();
+        const size_t before = server.requests().size();
+        EXPECT_EQ(request(), NEVER);
+        EXPECT_EQ(server.requests().size(), before + CATALOGUES) << "Nothing is downloaded to no use.";
+        EXPECT_NE(engine::entryAt(pictures), engine::Entry::Missing);
+        EXPECT_EQ(engine::readTextFile(elsewhere + "/keep.png"), "mine");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator{elsewhere}, {}), 1);
+        EXPECT_FALSE(std::filesystem::exists(folder.path("nowhere")));
+    }
 }
 
 TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {

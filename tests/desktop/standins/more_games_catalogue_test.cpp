@@ -1,0 +1,146 @@
+// The stand-in more-games server, reached over loopback by the game and by strangers.
+#include "desktop/standins/more_games_catalogue.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "platform/engine/system/config.h"
+#include "platform/engine/system/json.h"
+#include "tests/support/temporary_data_folder.h"
+
+namespace desktop {
+namespace {
+
+namespace config = engine::config;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class MoreGamesStandIn : public testing::Test {
+protected:
+    MoreGamesStandIn() {
+        config::setText("standIns.moreGames.catalogue", folder.path("catalogue"));
+        folder.write("catalogue/category.json", R"({"BG_IMG_URL_COL": "{site}/img/BG"})");
+        folder.write("catalogue/BG.png", "picture");
+    }
+
+    // A connection to the stand-in, with the receive buffer of that size if one is given.
+    static int connectToIt(int receiveBuffer = 0) {
+        const std::string site = config::text("moreGames.address");
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(std::stoi(site.substr(site.rfind(':') + 1))));
+        const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer) setsockopt(connection, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        EXPECT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return connection;
+    }
+
+    // The whole answer.
+    static std::string get(const std::string& path) {
+        const int connection = connectToIt();
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: here\r\n\r\n";
+        send(connection, request.data(), request.size(), MSG_NOSIGNAL);
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t received; (received = recv(connection, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(received));
+        close(connection);
+        return answer;
+    }
+
+    // Waits that long, unless the thread is asked to stop first.
+    static void sleepUnlessStopped(const std::stop_token& stop, Clock::duration time) {
+        for (const auto end = Clock::now() + time; !stop.stop_requested() && Clock::now() < end;)
+            std::this_thread::sleep_for(10ms);
+    }
+
+    static std::string bodyOf(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
+
+    TemporaryDataFolder folder;
+};
+
+TEST_F(MoreGamesStandIn, ServesOnlyTheRegularFilesOfItsFolderWithinABound) {
+    const std::string outside = folder.write("outside.png", "not the stand-in's");
+    std::filesystem::create_symlink(outside, folder.path("catalogue/link.png"));
+    folder.write("catalogue/huge.png", std::string((4 << 20) + 1, 'x'));
+    const std::string pipe = folder.path("catalogue/pipe.png");
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU), 0);
+    // Should the stand-in open the pipe, this ends its wait, late.
+    const std::jthread writer{[&](const std::stop_token& stop) {
+        sleepUnlessStopped(stop, 3s);
+        if (const int end = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); end >= 0) close(end);
+    }};
+
+    const auto start = Clock::now();
+    const MoreGamesCatalogue standIn;
+    EXPECT_LT(Clock::now() - start, 1s) << "It waited on the pipe.";
+    EXPECT_THAT(get("/img/BG.png"), testing::AllOf(testing::StartsWith("HTTP/1.1 200"), testing::EndsWith("picture")));
+    for (const char* refused : {"/img/link.png", "/img/huge.png", "/img/pipe.png"})
+        EXPECT_EQ(get(refused).substr(0, 12), "HTTP/1.1 404") << refused;
+}
+
+TEST_F(MoreGamesStandIn, TheMainCatalogueNamesAnyPackageIdExactly) {
+    const std::string package = "our\"game\\\n";
+    config::setText("app.packageId", package);
+    const MoreGamesCatalogue standIn;
+    std::string problem;
+    const std::optional<Json::Value> catalogue = engine::parseJsonObject(bodyOf(get("/moregame/main.json")), problem);
+    ASSERT_TRUE(catalogue) << problem;
+    EXPECT_EQ((*catalogue)["APPS"][package], "standIn");
+    EXPECT_EQ((*catalogue)["CATEGORYS"]["standIn"], config::text("moreGames.address") + "/category.json");
+}
+
+TEST_F(MoreGamesStandIn, AClientThatTricklesItsRequestHoldsUpTheOthersAndTheExitOnlyBriefly) {
+    std::optional<MoreGamesCatalogue> standIn{std::in_place};
+    const int trickling = connectToIt();
+    std::jthread trickle{[trickling](const std::stop_token& stop) {
+        for (int byte = 0; byte < 60 && !stop.stop_requested(); ++byte) {
+            if (send(trickling, "G", 1, MSG_NOSIGNAL) != 1) return;
+            std::this_thread::sleep_for(100ms);
+        }
+    }};
+    std::this_thread::sleep_for(100ms);
+
+    auto start = Clock::now();
+    EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("picture"));
+    EXPECT_LT(Clock::now() - start, 3s);
+
+    // And one that asks for much and reads nothing.
+    folder.write("catalogue/large.png", std::string(4 << 20, 'x'));
+    standIn.reset();
+    config::setText("moreGames.address", "");
+    standIn.emplace();
+    const int reading = connectToIt(4096);
+    const std::string request = "GET /img/large.png HTTP/1.1\r\n\r\n";
+    send(reading, request.data(), request.size(), MSG_NOSIGNAL);
+    // Should the stand-in wait on it for ever, this ends its wait, late, by reading at last.
+    std::jthread lateReader{[reading](const std::stop_token& stop) {
+        sleepUnlessStopped(stop, 6s);
+        char buffer[4096];
+        while (recv(reading, buffer, sizeof buffer, 0) > 0) continue;
+    }};
+    std::this_thread::sleep_for(100ms);
+    start = Clock::now();
+    standIn.reset();
+    EXPECT_LT(Clock::now() - start, 3s);
+
+    for (std::jthread* thread : {&trickle, &lateReader}) {
+        thread->request_stop();
+        thread->join();
+    }
+    close(trickling);
+    close(reading);
+}
+
+}  // namespace
+}  // namespace desktop
