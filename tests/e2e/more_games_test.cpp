@@ -1,4 +1,5 @@
 // What a more-games site can make of a launch, and what the catalogue shipped for the desktop shows.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,7 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t MEMORY_BUDGET = 300 << 20;
+// A sanitizer's own memory is part of every peak, so the budget holds in plain builds only.
+constexpr size_t MEMORY_BUDGET = HALVEX_SANITIZED ? SIZE_MAX : 300 << 20;
 constexpr size_t PICTURE_LIMIT = 1 << 20;
 constexpr size_t OTHER_PICTURES = 6;
 constexpr size_t APPS_READ = 36;
