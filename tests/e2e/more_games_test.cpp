@@ -48,12 +48,6 @@ protected:
         return found;
     }
 
-    size_t pictureBytes() const {
-        size_t bytes = 0;
-        for (const fs::path& file : pictures()) bytes += fs::file_size(file);
-        return bytes;
-    }
-
     std::map<std::pair<int, size_t>, std::string> made;
     std::optional<MoreGamesSite> site;
 };
