@@ -79,11 +79,12 @@ public:
     }
 
     bool isOpen() const { return number >= 0; }
-    bool isRegularFile() const {
+    // None for anything but a regular file, or if it cannot be told.
+    std::optional<uintmax_t> regularFileSize() const {
         struct stat status {};
-        return fstat(number, &status) == 0 && S_ISREG(status.st_mode);
+        if (fstat(number, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        return static_cast<uintmax_t>(status.st_size);
     }
-    int get() const { return number; }
     bool sync() const { return fsync(number) == 0; }
     // Without waiting. The lock goes with the descriptor, and so with the process.
     bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
@@ -204,9 +205,7 @@ int readWithin(const std::string& path, size_t limit, Bytes& content) {
     const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (!file.isOpen()) return errno;
     // A file that says it is too long is refused before any of it is read.
-    struct stat status {};
-    if (fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) > limit)
-        return EFBIG;
+    if (const std::optional<uintmax_t> size = file.regularFileSize(); size && *size > limit) return EFBIG;
     const int error = file.readAll(content, limit);
     if (error) content = Bytes{};
     return error;
@@ -263,7 +262,7 @@ std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     // In case it was replaced meanwhile.
     const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     Bytes content;
-    if (file.isOpen() && file.isRegularFile() && file.readAll(content, limit) == 0) return content;
+    if (file.isOpen() && file.regularFileSize().has_value() && file.readAll(content, limit) == 0) return content;
     return std::nullopt;
 }
 
