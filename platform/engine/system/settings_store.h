@@ -1,9 +1,10 @@
 // Byte values by key, kept in one SQLite file. Any thread.
 //
 // Nothing here stops the game: a file that cannot be opened or written is logged, and a damaged one is moved aside
-// (to NAME.damaged, NAME.damaged-2 and so on) and replaced by one that holds whatever could still be read. What the
-// file refuses to take (a full disk, another program holding it, a file that could only be opened for reading or not
-// at all) waits for the next flush, which opens it again if need be.
+// (to NAME.damaged, NAME.damaged-2 and so on) and replaced by one that holds whatever could still be read; so is a
+// link, pipe or folder in its place, which is never opened. What the file refuses to take (a full disk, another
+// program holding it, a file that could only be opened for reading or not at all) waits for the next flush, which
+// opens it again if need be.
 #pragma once
 
 #include <atomic>
