@@ -339,7 +339,7 @@ void SettingsStore::write(const std::string& key, std::span<const uint8_t> value
     writeUnlocked(key, value);
 }
 
-void SettingsStore::write(const std::map<std::string, Bytes>& values) {
+void SettingsStore::write(const Values& values) {
     std::lock_guard lock{mutex};
     for (const auto& [key, value] : values) writeUnlocked(key, value);
 }

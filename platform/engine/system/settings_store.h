@@ -47,7 +47,7 @@ public:
     Bytes read(const std::string& key) const;
     void write(const std::string& key, std::span<const uint8_t> value);
     // Writes several values as one: no flush, on any thread, can store some of them without the others.
-    void write(const std::map<std::string, Bytes>& values);
+    void write(const Values& values);
 
     // Stores what was written since the last flush that succeeded, all of it or none. Once it has returned true the
     // values survive a kill or a power cut. A failure is logged, and the values wait for the next flush, which also
