@@ -8,8 +8,8 @@
 
 namespace {
 
-using testing::ElementsAre;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 using testing::UnorderedElementsAreArray;
 
 class Pages : public ProgramTest {
@@ -66,9 +66,10 @@ TEST_F(Pages, TheMoreGamesScreenLeadsToTheMakersPageAndToAnAppsPage) {
         play(TO_MAIN_MENU +
              "tap button_more_games\nwait MoreScene 600\ntap MoreScene/button_more\ntap MoreScene/button_app\n"),
         succeeds());
-    // The screen lays the apps out in a random order, and each names its own page in the store.
+    // The screen lays the apps out in a random order, and each names its own page in the store. The openers are not
+    // waited for, so their lines may come in either order.
     EXPECT_THAT(openedOnceThereAre(2),
-                ElementsAre(page("makers.html"), StartsWith(page("store.html", "?id=com.example.more."))));
+                UnorderedElementsAre(page("makers.html"), StartsWith(page("store.html", "?id=com.example.more."))));
 }
 
 }  // namespace
