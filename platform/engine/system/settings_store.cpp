@@ -52,12 +52,14 @@ SharedReconciler& sharedReconciler() {
 // Taken by every store of the process, so that no copy read from one store passes for a copy read from another.
 std::atomic<uint64_t> lastGeneration{0};
 
-// Returns the file's new name, or nothing if it could not be moved. Nothing already at a name is replaced.
-std::optional<std::string> moveAside(const std::string& path) {
+// Returns the file's new name, or nothing if it could not be moved. Nothing already at a name is replaced. The log
+// says what is wrong with it, as in "is damaged", and where it went.
+std::optional<std::string> moveAside(const std::string& path, const std::string& fault) {
     std::string aside = path + ".damaged";
     for (int copy = 2;; aside = path + ".damaged-" + std::to_string(copy++)) {
         const int error = renameWithoutReplacing(path, aside);
         if (error == EEXIST) continue;
+        logError(TAG, path + " " + fault + " and " + (error ? "cannot be moved aside" : "was moved to " + aside));
         if (error) return std::nullopt;
         // A journal left behind would be played back into the new file.
         renameWithoutReplacing(path + "-journal", aside + "-journal");
@@ -223,7 +225,6 @@ bool SettingsStore::hasLostValues() { return lostValues; }
 SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
     for (int attempt = 1;; ++attempt) {
         const Entry entry = entryAt(path);
-        // Another copy of the game that holds the file has been waited for already.
         bool worthRetrying = attempt < attempts;
         if (entry == Entry::Other) {
             openProblem = "it is not a regular file";
@@ -243,6 +244,7 @@ SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
         }
         if (!read && opened->isDamaged()) return Opened::Damaged;
         openProblem = read ? "it can only be read" : opened->problem();
+        // Another copy of the game that holds the file has been waited for already.
         worthRetrying = worthRetrying && !opened->isBusy();
         if (read && !worthRetrying) {
             // The values are known: writes wait for a flush that can open the file for writing.
@@ -262,9 +264,7 @@ SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
 bool SettingsStore::setAsideStrangeJournal() {
     const std::string journal = path + "-journal";
     if (entryAt(journal) != Entry::Other) return true;
-    const std::optional<std::string> aside = moveAside(journal);
-    logError(TAG,
-             journal + " is not a regular file and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
+    const std::optional<std::string> aside = moveAside(journal, "is not a regular file");
     if (!aside) openProblem = "its journal is not a regular file";
     return aside.has_value();
 }
@@ -299,8 +299,7 @@ void SettingsStore::reconcile(const Values& found) {
 
 void SettingsStore::replaceDamagedFile(const std::string& fault) {
     database.reset();
-    const std::optional<std::string> aside = moveAside(path);
-    logError(TAG, path + " " + fault + " and " + (aside ? "was moved to " + *aside : "cannot be moved aside"));
+    const std::optional<std::string> aside = moveAside(path, fault);
     if (!aside) {
         openProblem = "it " + fault;
         return;
