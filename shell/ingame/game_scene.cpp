@@ -242,6 +242,9 @@ void GameScene::update_enddialog() {
 }
 
 void GameScene::openContinueDialog() {
+    // The play may end here without a button ever being pressed, when the app is closed or killed in the background.
+    // A button queues the same score again, which the queue keeps once.
+    queueScore();
     auto* offer = create<InContinueDialog>();
     if (offer)
         offer->setCost(wallet().continueDiamondCount(difficulty), wallet().fullPowerContinueDiamondCount(difficulty));

@@ -2,6 +2,7 @@
 
 #include "platform/engine/system/config.h"
 #include "services/platform/localization.h"
+#include "shell/app/game_application.h"
 #include "shell/ingame/in_game_reward.h"
 #include "tests/shell/ingame/play_test.h"
 
@@ -108,11 +109,12 @@ TEST_F(GameSceneTest, TheBackgroundWritesWhatIsQueuedSoFarAndLeavingDoesNotWrite
     driver->step();
     tap("button_close");
 
-    // The cleared stages are queued at the game over, the score only once the dialog is closed.
+    // The cleared stages and the score are queued as the continue is offered, and closing its dialog adds nothing.
     loseGame(0x4567);
     visitBackground();
     EXPECT_TRUE(player().isClearedStage(Difficulty::Easy, Stage{0}));
-    EXPECT_EQ(player().highScore(Difficulty::Easy), 0U);
+    EXPECT_EQ(player().highScore(Difficulty::Easy), 45670U);
+    EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingEasy", 45670)));
     tap("button_close");
     ASSERT_TRUE(driver->waitFor("ResultScene"));
     EXPECT_EQ(player().highScore(Difficulty::Easy), 45670U);
@@ -159,6 +161,27 @@ TEST_F(GameSceneTest, ContinuesGetDearerAndTheBestScoreBetweenThemCounts) {
     EXPECT_THAT(scores, IsEmpty());
     quit();
     EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingNormal", 9000)));
+}
+
+TEST_F(GameSceneTest, EachContinuePromptKeepsTheBestScoreEvenIfTheGameEndsThere) {
+    startPlay(Difficulty::Normal);
+    loseGame(0x0900);
+    visitBackground();
+    continueWith("button_yes");
+    loseGame(0x0800);
+    visitBackground();
+    EXPECT_EQ(player().highScore(Difficulty::Normal), 9000U);
+    EXPECT_EQ(player().score(Difficulty::Normal), 9000U);
+    EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingNormal", 9000)));
+
+    continueWith("button_yes");
+    loseGame(0x1000);
+    // Closed with the question still open.
+    quit();
+    EXPECT_THAT(scores, ElementsAre(Pair("HighScoreRankingNormal", 9000), Pair("HighScoreRankingNormal", 10000)));
+    launch(onLibraryLoad);
+    EXPECT_EQ(player().highScore(Difficulty::Normal), 10000U);
+    EXPECT_EQ(player().score(Difficulty::Normal), 10000U);
 }
 
 TEST_F(GameSceneTest, APaidContinueGoesThroughBlackAndIsChargedOnceItBegins) {

@@ -58,13 +58,19 @@ void PlayTest::waitForShip() {
 void PlayTest::wreckShip() { kelemu_setWord68000Memory(SHIP_FLAGS, SHIP_HIT); }
 
 void PlayTest::loseGame(uint16_t bcdScore) {
-    const auto isOver = [this] {
+    const auto setScore = [bcdScore] {
+        kelemu_setWord68000Memory(SCORE, 0);
+        kelemu_setWord68000Memory(SCORE + 2, bcdScore);
+    };
+    // The score is the play's already when the game over comes, and stays it while the dialog is up.
+    const auto isOver = [this, &setScore] {
         if (host().getStatus().controlsActive) wreckShip();
-        return state() == State::ContinueDialog;
+        if (state() == State::ContinueDialog) return true;
+        setScore();
+        return false;
     };
     ASSERT_TRUE(driver->waitUntil(isOver, 1200));
-    kelemu_setWord68000Memory(SCORE, 0);
-    kelemu_setWord68000Memory(SCORE + 2, bcdScore);
+    setScore();
 }
 
 void PlayTest::runOutOfBombs() {

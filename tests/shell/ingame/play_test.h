@@ -31,7 +31,7 @@ protected:
     void startPlay(Difficulty difficulty = Difficulty::Easy, bool fullPower = false);
     void waitForShip();
     static void wreckShip();
-    // Wrecks every ship that is left, and sets the score to this many tens of points, as four BCD digits.
+    // Wrecks every ship that is left, with the score at this many tens of points, as four BCD digits.
     void loseGame(uint16_t bcdScore = 0x0123);
     void runOutOfBombs();
 
