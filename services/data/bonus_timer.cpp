@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+BonusTimer BonusTimer::standInForUnreadable() {
+    BonusTimer timer;
+    timer.reset();
+    return timer;
+}
+
 void BonusTimer::reset() {
     start_ = Clock::instance().now();
     first_ = false;

@@ -9,6 +9,10 @@ class BonusTimer {
 public:
     static constexpr uint32_t WAIT_SECONDS = 1800;
 
+    // Stands in for a timer that was lost: whether a bonus was taken, and when, is unknown, so the next one waits the
+    // whole time from now. Waiting loses the player nothing; a bonus at once may be one that was taken already.
+    static BonusTimer standInForUnreadable();
+
     // Starts a new wait.
     void reset();
     // 0 when the bonus can be taken. More than WAIT_SECONDS if the device's clock was set back between launches.

@@ -44,4 +44,6 @@ private:
     bool inspected = false;
     // Cloud worker: an upload was asked for and has not been settled yet.
     bool uploading = false;
+    // Cloud worker: the load under way only tells which of the noted uploads landed.
+    bool learning = false;
 };

@@ -17,8 +17,9 @@ namespace {
 
 using Packer = msgpack::packer<msgpack::sbuffer>;
 
-// The records are two levels deep. Anything deeper is refused anyway, but this stops the reading early.
-constexpr size_t MAX_DEPTH = 3;
+// The records are three levels deep at most, in the notes of the count of grants. Anything deeper is refused anyway,
+// but this stops the reading early.
+constexpr size_t MAX_DEPTH = 4;
 
 // Timestamps are converted here because the library's own conversion overflows at the ends of the range, where
 // Clock::NEVER lies.
@@ -73,6 +74,15 @@ std::optional<Clock::TimePoint> decodeTimestamp(std::string_view bytes) {
     }
 }
 
+// A record within a record, as the notes of a count.
+template <class T>
+concept Nested = requires(T& record) {
+    record.fields([](const char*, auto&) {});
+};
+
+template <class Record>
+void writeRecord(Packer& packer, Record record);
+
 template <class T>
 void write(Packer& packer, const T& value) {
     if constexpr (std::is_enum_v<T>) {
@@ -82,10 +92,33 @@ void write(Packer& packer, const T& value) {
     }
 }
 
+template <Nested T>
+void write(Packer& packer, const std::vector<T>& records) {
+    packer.pack_array(records.size());
+    for (const T& record : records) writeRecord(packer, record);
+}
+
 void write(Packer& packer, Clock::TimePoint time) {
     const std::string bytes = encodeTimestamp(time);
     packer.pack_ext(bytes.size(), TIMESTAMP_TYPE).pack_ext_body(bytes.data(), bytes.size());
 }
+
+template <class Record>
+void writeRecord(Packer& packer, Record record) {
+    // A record that carries a check of its own is written with the right one, so a record read with a wrong one
+    // is not written back as it was read, and is refused as damaged.
+    if constexpr (requires { record.seal(); }) record.seal();
+    uint32_t fieldCount = 0;
+    record.fields([&](const char*, const auto&) { ++fieldCount; });
+    packer.pack_map(fieldCount);
+    record.fields([&](const char* key, const auto& value) {
+        packer.pack(key);
+        write(packer, value);
+    });
+}
+
+template <class Record>
+std::optional<Record> readRecord(const msgpack::object& object);
 
 // The library throws if the object is not of the value's type or range.
 template <class T>
@@ -103,6 +136,18 @@ bool read(const msgpack::object& object, Clock::TimePoint& time) {
     const std::optional<Clock::TimePoint> decoded = decodeTimestamp({object.via.ext.data(), object.via.ext.size});
     if (decoded) time = *decoded;
     return decoded.has_value();
+}
+
+template <Nested T>
+bool read(const msgpack::object& object, std::vector<T>& records) {
+    if (object.type != msgpack::type::ARRAY) return false;
+    records.clear();
+    for (const msgpack::object& element : std::span{object.via.array.ptr, object.via.array.size}) {
+        std::optional<T> record = readRecord<T>(element);
+        if (!record) return false;
+        records.push_back(std::move(*record));
+    }
+    return true;
 }
 
 template <class Record>
@@ -124,25 +169,9 @@ std::optional<Record> readRecord(const msgpack::object& object) {
     return readable ? std::optional{record} : std::nullopt;
 }
 
-}  // namespace
-
+// Exactly what `writeRecord` makes of some record in this layout.
 template <class Record>
-std::vector<uint8_t> packRecord(Record record) {
-    uint32_t fieldCount = 0;
-    record.fields([&](const char*, const auto&) { ++fieldCount; });
-
-    msgpack::sbuffer buffer;
-    Packer packer{buffer};
-    packer.pack_map(fieldCount);
-    record.fields([&](const char* key, const auto& value) {
-        packer.pack(key);
-        write(packer, value);
-    });
-    return {buffer.data(), buffer.data() + buffer.size()};
-}
-
-template <class Record>
-std::optional<Record> unpackRecord(std::span<const uint8_t> bytes) {
+std::optional<Record> unpackLayout(std::span<const uint8_t> bytes) {
     const char* data = reinterpret_cast<const char*>(bytes.data());
     const size_t size = bytes.size();
     try {
@@ -153,9 +182,14 @@ std::optional<Record> unpackRecord(std::span<const uint8_t> bytes) {
         const msgpack::unpack_limit limits{size, size, size, size, size, MAX_DEPTH};
         const std::optional<Record> record =
             readRecord<Record>(msgpack::unpack(data, size, nullptr, nullptr, limits).get());
+        if (!record) return std::nullopt;
         // Only what this program writes is read: bytes that decode, but not to exactly this, are damaged (a key with a
         // flipped bit, a lost or repeated pair, bytes after the end), and their record must not pass for a default.
-        if (!record || !std::ranges::equal(packRecord(*record), bytes)) return std::nullopt;
+        msgpack::sbuffer repacked;
+        Packer packer{repacked};
+        writeRecord(packer, *record);
+        if (!std::ranges::equal(std::string_view{repacked.data(), repacked.size()}, std::string_view{data, size}))
+            return std::nullopt;
         return record;
     } catch (const msgpack::unpack_error&) {
         return std::nullopt;
@@ -164,12 +198,39 @@ std::optional<Record> unpackRecord(std::span<const uint8_t> bytes) {
     }
 }
 
+}  // namespace
+
+template <class Record>
+std::vector<uint8_t> packRecord(Record record) {
+    msgpack::sbuffer buffer;
+    Packer packer{buffer};
+    writeRecord(packer, std::move(record));
+    return {buffer.data(), buffer.data() + buffer.size()};
+}
+
+template <class Record>
+std::optional<Record> unpackRecord(std::span<const uint8_t> bytes) {
+    std::optional<Record> record = unpackLayout<Record>(bytes);
+    if constexpr (requires { typename Record::EarlierLayout; }) {
+        if (!record) {
+            if (const auto earlier = unpackLayout<typename Record::EarlierLayout>(bytes)) record.emplace(*earlier);
+        }
+    }
+    // A record whose fields contradict each other is damaged, however well it is written.
+    if constexpr (requires { record->isConsistent(); }) {
+        if (record && !record->isConsistent()) return std::nullopt;
+    }
+    return record;
+}
+
 template std::vector<uint8_t> packRecord(Player);
 template std::vector<uint8_t> packRecord(GameSetting);
 template std::vector<uint8_t> packRecord(BonusTimer);
 template std::vector<uint8_t> packRecord(KoreaTerms);
 template std::vector<uint8_t> packRecord(Gdpr);
 template std::vector<uint8_t> packRecord(UnbackedGrants);
+// Only what earlier builds stored is written in it.
+template std::vector<uint8_t> packRecord(UnbackedGrants::EarlierLayout);
 
 template std::optional<Player> unpackRecord(std::span<const uint8_t>);
 template std::optional<GameSetting> unpackRecord(std::span<const uint8_t>);

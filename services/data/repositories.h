@@ -102,6 +102,15 @@ public:
         (keep(repositories, std::get<Records>(records)), ...);
     }
 
+    // Stores these records as they are, in one flush.
+    template <class... Records>
+    static void save(const UserDefaultRepository<Records>&... repositories, const Records&... records) {
+        std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
+        const uint64_t generation = storeGeneration();
+        store({{repositories.dataKey(), packRecord(records)}...});
+        (UserDefaultRepository<Records>::keep(records, generation), ...);
+    }
+
     // Writes the values and flushes once.
     static void store(const std::map<std::string, std::vector<uint8_t>>& values);
     // Of the store that the records are kept in. Read before a cache is filled, so that a reconciliation that comes
@@ -113,6 +122,12 @@ public:
 template <class... Repositories, class Change>
 void updateTogether(Change change) {
     RecordsTogether::update(change, Repositories{}...);
+}
+
+// For example `saveTogether<GameSettingRepository, BonusTimerRepository>(setting, timer)`.
+template <class... Repositories>
+void saveTogether(const typename Repositories::Record&... records) {
+    RecordsTogether::save<typename Repositories::Record...>(Repositories{}..., records...);
 }
 
 template <class T>

@@ -1,6 +1,43 @@
 #include "services/data/unbacked_grants.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <tuple>
 #include <utility>
+
+namespace {
+
+// The counts come from a store that may be damaged, so no sum or difference may wrap.
+uint64_t sumUpToLimit(uint64_t first, uint64_t second) {
+    return first + std::min(second, std::numeric_limits<uint64_t>::max() - first);
+}
+
+uint64_t differenceDownToZero(uint64_t first, uint64_t second) { return first - std::min(first, second); }
+
+// FNV-1a over the bytes of each value, in the order given.
+class Check {
+public:
+    void add(std::span<const uint8_t> bytes) {
+        for (const uint8_t byte : bytes) value = (value ^ byte) * PRIME;
+    }
+    void add(uint64_t number) {
+        for (int shift = 0; shift < 64; shift += 8) add(std::array{static_cast<uint8_t>(number >> shift)});
+    }
+    uint64_t value = 0xCBF29CE484222325;
+
+private:
+    static constexpr uint64_t PRIME = 0x100000001B3;
+};
+
+}  // namespace
+
+UnbackedGrants::UnbackedGrants(const EarlierLayout& earlier)
+    : diamonds_(earlier.diamonds_), won_diamonds_(earlier.won_diamonds_), incomplete_(earlier.incomplete_) {
+    if (!earlier.sent_player_.empty())
+        uploads_.push_back({earlier.sent_diamonds_, earlier.sent_won_diamonds_, earlier.sent_player_});
+}
 
 UnbackedGrants UnbackedGrants::standInForUnreadable() {
     UnbackedGrants grants;
@@ -9,38 +46,59 @@ UnbackedGrants UnbackedGrants::standInForUnreadable() {
 }
 
 void UnbackedGrants::grant(uint64_t diamonds, uint64_t won) {
-    diamonds_ += diamonds;
-    won_diamonds_ += won;
+    diamonds_ = sumUpToLimit(diamonds_, diamonds);
+    // Where the balance stops at its end and the total won does not, only what the balance took counts.
+    won_diamonds_ = sumUpToLimit(won_diamonds_, std::min(won, diamonds));
 }
 
-void UnbackedGrants::sent(std::vector<uint8_t> player) {
-    sent_diamonds_ = diamonds_;
-    sent_won_diamonds_ = won_diamonds_;
-    sent_while_incomplete_ = incomplete_;
-    sent_player_ = std::move(player);
+bool UnbackedGrants::sent(std::vector<uint8_t> player) {
+    if (!canNoteUpload()) return false;
+    uploads_.push_back({diamonds_, won_diamonds_, std::move(player)});
+    return true;
 }
 
 void UnbackedGrants::confirmSent() {
-    if (!isSending()) return;
-    diamonds_ -= sent_diamonds_;
-    won_diamonds_ -= sent_won_diamonds_;
-    if (sent_while_incomplete_) incomplete_ = false;
-    sent_diamonds_ = sent_won_diamonds_ = 0;
-    sent_while_incomplete_ = false;
-    sent_player_.clear();
+    if (isSending()) confirm(uploads_.back());
+}
+
+void UnbackedGrants::learnWhatLanded(const std::vector<uint8_t>& cloudBytes) {
+    const auto landed = std::ranges::find(uploads_, cloudBytes, &Upload::player_);
+    if (!cloudBytes.empty() && landed != uploads_.end())
+        confirm(*landed);
+    else
+        uploads_.clear();
+}
+
+void UnbackedGrants::confirm(const Upload& landed) {
+    diamonds_ = differenceDownToZero(diamonds_, landed.diamonds_);
+    won_diamonds_ = differenceDownToZero(won_diamonds_, landed.won_diamonds_);
+    // It held the whole local player, with whatever a damaged count had lost.
+    incomplete_ = false;
+    // The cloud holds that one, so the others that are still noted can land no more.
+    uploads_.clear();
 }
 
 Player UnbackedGrants::restore(Player restored, const std::vector<uint8_t>& restoredBytes, const Player* local) {
-    // Bytes that are exactly the last upload's show that it landed.
-    if (isSending() && restoredBytes == sent_player_) confirmSent();
-
+    learnWhatLanded(restoredBytes);
     restored = givenAgainOn(std::move(restored));
+    const bool rebuilt = std::exchange(rebuilt_player_, false);
     if (!local) return restored;
 
-    // Without a full count, the larger balance may give back a spend, but never takes a grant.
-    if (incomplete_) restored.raiseDiamondsTo(local->diamondCount(), local->totalDiamondCount());
+    // Without a full count, the larger balance may give back a spend, but never takes a grant. A rebuilt balance holds
+    // only what is counted, and a new player's diamonds besides, which the player may well have spent.
+    if (incomplete_ && !rebuilt) restored.raiseDiamondsTo(local->diamondCount(), local->totalDiamondCount());
     restored.keepProgressOf(*local);
     return restored;
+}
+
+Player UnbackedGrants::rebuild() {
+    rebuilt_player_ = true;
+    return givenAgainOn(Player{});
+}
+
+void UnbackedGrants::keepLocal() {
+    learnWhatLanded({});
+    rebuilt_player_ = false;
 }
 
 Player UnbackedGrants::settle(Player stored, const Player& run) const {
@@ -51,9 +109,42 @@ Player UnbackedGrants::settle(Player stored, const Player& run) const {
 
 void UnbackedGrants::countAlso(const UnbackedGrants& apart) { grant(apart.diamonds_, apart.won_diamonds_); }
 
+bool UnbackedGrants::isConsistent() const {
+    if (won_diamonds_ > diamonds_ || uploads_.size() > MOST_UNCONFIRMED_UPLOADS) return false;
+    const Upload* before = nullptr;
+    for (const Upload& upload : uploads_) {
+        // An upload cannot have sent more than was counted, nor less than the one before it.
+        const bool fits = upload.won_diamonds_ <= upload.diamonds_ && upload.diamonds_ <= diamonds_ &&
+                          upload.won_diamonds_ <= won_diamonds_ && !upload.player_.empty();
+        const bool follows =
+            !before || (before->diamonds_ <= upload.diamonds_ && before->won_diamonds_ <= upload.won_diamonds_);
+        if (!fits || !follows) return false;
+        before = &upload;
+    }
+    return true;
+}
+
+bool UnbackedGrants::operator==(const UnbackedGrants& other) const {
+    return std::tie(diamonds_, won_diamonds_, incomplete_, rebuilt_player_, uploads_) ==
+           std::tie(other.diamonds_, other.won_diamonds_, other.incomplete_, other.rebuilt_player_, other.uploads_);
+}
+
+uint64_t UnbackedGrants::checkOfTheRest() const {
+    Check check;
+    for (const uint64_t number : {diamonds_, won_diamonds_, uint64_t{incomplete_}, uint64_t{rebuilt_player_}})
+        check.add(number);
+    for (const Upload& upload : uploads_) {
+        check.add(upload.diamonds_);
+        check.add(upload.won_diamonds_);
+        check.add(upload.player_.size());
+        check.add(upload.player_);
+    }
+    return check.value;
+}
+
 Player UnbackedGrants::givenAgainOn(Player record) const {
-    const uint64_t balance = uint64_t{record.diamondCount()} + diamonds_;
-    const uint64_t won = uint64_t{record.totalDiamondCount()} + won_diamonds_;
-    record.raiseDiamondsTo(balance, won);
+    // The balance is 32 bits, and stops at its end.
+    record.raiseDiamondsTo(sumUpToLimit(record.diamondCount(), diamonds_),
+                           sumUpToLimit(record.totalDiamondCount(), won_diamonds_));
     return record;
 }

@@ -1,7 +1,9 @@
+#include "services/data/bonus_dia_presenter.h"
 #include "services/data/record_format.h"
 #include "services/data/unbacked_grants.h"
 #include "tests/services/answers.h"
 #include "tests/services/services_test.h"
+#include "tests/support/store_statement.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
         javaSide.define(STORAGE_CLIENT, "save", [this](const java::ByteArray& bytes) {
             calls.push_back("save");
             if (!startsRequests) return false;
-            blob = bytes;
+            if (loadsAndSaves || failedSavesLand) blob = bytes;
             answer("save", loadsAndSaves ? notices::onSaveSuccess : notices::onSaveFailure);
             return true;
         });
@@ -84,6 +86,8 @@ protected:
     bool authenticates = true;
     bool startsRequests = true;
     bool loadsAndSaves = true;
+    // Whether an upload that is answered with a failure has landed all the same.
+    bool failedSavesLand = true;
     std::optional<engine::Bytes> blob = packRecord(remote);
     // The request whose answer is held back in `late` until the test sends it.
     std::string stalled;
@@ -279,6 +283,22 @@ protected:
         launch();
         step();
     }
+    // The check's upload lands, but the game is gone before the answer.
+    void launchWhoseUploadLandsUnanswered() {
+        stalled = "save";
+        relaunch();
+        sync.syncRequest();
+        ASSERT_TRUE(answers.stepUntil([&] { step(); }, [&] { return late != nullptr; }));
+        stalled.clear();
+        late = nullptr;
+        calls.clear();
+    }
+    // As start-up does once the check is over, so that each launch uploads other bytes.
+    static void countLaunch() {
+        PlayerDefaultRepository{}.update([](Player& record) { record.incrementPlayCount(); });
+    }
+    // Until the next launch.
+    static void damage(const char* key) { store(key, "\xC1"); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Answered, Ledger, EVERY_TIMING);
@@ -406,6 +426,274 @@ TEST_P(Ledger, DamagedSettingsLoseNothingWhetherTheCloudIsOlderOrRicher) {
     available = true;
     launch();
     EXPECT_EQ(player().diamondCount(), 5000U + 200U) << "a richer cloud copy";
+}
+
+TEST_P(Ledger, APlayerLostFromAnInstallThatHasBeenPlayedIsRebuiltAndRestoredRatherThanUploaded) {
+    const std::pair<const char*, const char*> losses[] = {
+        {"zero bytes", "UPDATE settings SET value = x'' WHERE key = 'PLAYER'"},
+        {"no value", "UPDATE settings SET value = NULL WHERE key = 'PLAYER'"},
+        {"no row", "DELETE FROM settings WHERE key = 'PLAYER'"},
+        {"a damaged key", "UPDATE settings SET key = 'PLAYEQ' WHERE key = 'PLAYER'"},
+    };
+    for (const auto& [loss, statement] : losses) {
+        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
+        relaunch();
+        blob.reset();
+        available = true;
+        launch();
+        for (int purchase = 0; purchase < 3; ++purchase) buy(300);
+        launchAndSettle();
+        ASSERT_EQ(unpackRecord<Player>(*blob).value().diamondCount(), 1200U) << loss;
+
+        engine::SettingsStore::closeShared();
+        runOnStore(folder.path("settings.db"), statement);
+        available = false;
+        testing::internal::CaptureStderr();
+        launch();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    testing::HasSubstr("the stored PLAYER is missing from an install that has been played"))
+            << loss;
+        EXPECT_EQ(player().diamondCount(), 300U) << loss << ": nothing was granted since the upload";
+        buy(300);
+
+        available = true;
+        EXPECT_THAT(launch(), ElementsAre("auth", "load")) << loss;
+        EXPECT_EQ(player().diamondCount(), 1500U) << loss;
+        EXPECT_EQ(unpackRecord<Player>(*blob).value().diamondCount(), 1200U) << loss;
+        launchAndSettle();
+        EXPECT_EQ(unpackRecord<Player>(*blob).value().diamondCount(), 1500U) << loss;
+    }
+}
+
+TEST_P(Ledger, ALostTimerMakesTheNextBonusWaitItsWholeTime) {
+    available = false;
+    launch();
+    EXPECT_TRUE(BonusDiaPresenter::create()->requestBonus()) << "a new install's first bonus comes at once";
+    const std::pair<const char*, const char*> losses[] = {
+        {"damaged", "UPDATE settings SET value = x'C1' WHERE key = 'BONUS_TIMER'"},
+        {"zero bytes", "UPDATE settings SET value = x'' WHERE key = 'BONUS_TIMER'"},
+        {"no row", "DELETE FROM settings WHERE key = 'BONUS_TIMER'"},
+    };
+    for (const auto& [loss, statement] : losses) {
+        time.advance(1h);
+        engine::SettingsStore::closeShared();
+        runOnStore(folder.path("settings.db"), statement);
+        launch();
+        EXPECT_FALSE(BonusDiaPresenter::create()->requestBonus()) << loss;
+        time.advance(1000s);
+        launch();
+        EXPECT_EQ(BonusTimerRepository{}.load()->restOfWaitingSeconds(), 800U) << loss << ": the wait goes on";
+        time.advance(800s);
+        EXPECT_TRUE(BonusDiaPresenter::create()->requestBonus()) << loss;
+    }
+    EXPECT_EQ(player().diamondCount(), 300U + 4 * BonusDiaPresenter::BONUS_DIAMONDS);
+}
+
+// The fields of a stored count, for forging one.
+template <class T>
+T& fieldOf(UnbackedGrants& grants, std::string_view name) {
+    T* found = nullptr;
+    grants.fields([&]<class Field>(std::string_view key, Field& field) {
+        if constexpr (std::is_same_v<Field, T>)
+            if (key == name) found = &field;
+    });
+    return *found;
+}
+
+TEST(Counts, AreDamagedWhenTheirFieldsContradictEachOther) {
+    UnbackedGrants counted;
+    counted.grant(300, 8);
+    counted.sent(packRecord(playerWith(308)));
+    counted.grant(30, 0);
+    counted.sent(packRecord(playerWith(338)));
+    ASSERT_EQ(unpackRecord<UnbackedGrants>(packRecord(counted)), counted);
+
+    using Uploads = std::vector<UnbackedGrants::Upload>;
+    const std::pair<const char*, std::function<void(UnbackedGrants&)>> forgeries[] = {
+        {"won more than granted", [](auto& grants) { fieldOf<uint64_t>(grants, "won_diamonds_") = 331; }},
+        {"sent more than it counts", [](auto& grants) { fieldOf<Uploads>(grants, "uploads_")[0].diamonds_ = 812; }},
+        {"sent more won than it sent", [](auto& grants) { fieldOf<Uploads>(grants, "uploads_")[1].won_diamonds_ = 9; }},
+        {"sent less than before", [](auto& grants) { fieldOf<Uploads>(grants, "uploads_")[1].diamonds_ = 299; }},
+        {"sent nothing", [](auto& grants) { fieldOf<Uploads>(grants, "uploads_")[0].player_.clear(); }},
+        {"more uploads than are noted",
+         [](auto& grants) {
+             Uploads& uploads = fieldOf<Uploads>(grants, "uploads_");
+             uploads.resize(UnbackedGrants::MOST_UNCONFIRMED_UPLOADS + 1, uploads.back());
+         }},
+    };
+    for (const auto& [name, forge] : forgeries) {
+        UnbackedGrants forged = counted;
+        forge(forged);
+        EXPECT_FALSE(unpackRecord<UnbackedGrants>(packRecord(forged))) << name;
+    }
+
+    // Nothing wraps at the ends of the numbers, and a balance stops at its own.
+    UnbackedGrants huge;
+    huge.grant(UINT64_MAX - 5, 0);
+    huge.grant(10, 20);
+    EXPECT_EQ(huge.diamonds(), UINT64_MAX);
+    EXPECT_EQ(huge.wonDiamonds(), 10U) << "a grant won in play is no larger than the grant";
+    EXPECT_EQ(huge.rebuild().diamondCount(), UINT32_MAX);
+}
+
+TEST(Counts, AreReadFromTheLayoutOfEarlierBuilds) {
+    UnbackedGrants::EarlierLayout earlier{.diamonds_ = 300,
+                                          .won_diamonds_ = 8,
+                                          .incomplete_ = true,
+                                          .sent_diamonds_ = 200,
+                                          .sent_won_diamonds_ = 8,
+                                          .sent_while_incomplete_ = true,
+                                          .sent_player_ = packRecord(playerWith(1))};
+    const std::optional<UnbackedGrants> read = unpackRecord<UnbackedGrants>(packRecord(earlier));
+    ASSERT_TRUE(read);
+    UnbackedGrants landed = *read;
+    landed.learnWhatLanded(packRecord(playerWith(1)));
+    EXPECT_EQ(landed.diamonds(), 100U);
+    EXPECT_EQ(landed.unconfirmedUploads(), 0U);
+
+    earlier.sent_diamonds_ = 812;
+    EXPECT_FALSE(unpackRecord<UnbackedGrants>(packRecord(earlier)));
+}
+
+TEST_P(Ledger, ACountThatSentMoreThanItCountsIsDamageAndGivesNothingItDidNotCount) {
+    blob.reset();
+    launch();
+    buy(300);
+    launchAndSettle();
+    buy(300);
+    launchWhoseUploadLandsUnanswered();
+    // One flipped bit: the note of the upload says 812 where it said 300.
+    engine::Bytes counted = stored("UNBACKED_GRANTS");
+    const engine::Bytes sentCount = bytesOf(packed("diamonds_") + "\xCD\x01\x2C");
+    const auto sent = std::ranges::find_end(counted, sentCount);
+    ASSERT_NE(sent.begin(), std::ranges::search(counted, sentCount).begin()) << "the note's, not the count's";
+    sent.end()[-2] ^= 0x02;
+    store("UNBACKED_GRANTS", std::string{counted.begin(), counted.end()});
+    damage("GAME_SETTING");
+    relaunch();
+    EXPECT_TRUE(UnbackedGrantsRepository{}.isUnreadable());
+
+    launch();
+    EXPECT_EQ(player().diamondCount(), 900U);
+    damage("PLAYER");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 900U);
+}
+
+TEST_P(Ledger, AnUploadThatLandedUnansweredIsNotGivenAgainAfterOthersFailed) {
+    blob.reset();
+    launch();
+    launchAndSettle();
+    buy(300);
+    launchWhoseUploadLandsUnanswered();
+    ASSERT_EQ(unpackRecord<Player>(*blob).value().diamondCount(), 600U);
+    countLaunch();
+    loadsAndSaves = failedSavesLand = false;
+    launchAndSettle();
+    buy(300);
+    loadsAndSaves = true;
+    damage("GAME_SETTING");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 900U);
+}
+
+TEST_P(Ledger, AsksTheCloudWhatLandedOnceEveryNoteOfAnUploadIsTaken) {
+    blob.reset();
+    launch();
+    for (size_t upload = 0; upload < UnbackedGrants::MOST_UNCONFIRMED_UPLOADS; ++upload) {
+        buy(100);
+        launchWhoseUploadLandsUnanswered();
+    }
+    buy(100);
+    EXPECT_THAT(launch(), ElementsAre("auth", "load", "save"));
+    step();
+    EXPECT_EQ(ledger(), UnbackedGrants{});
+    EXPECT_EQ(blob, packRecord(player()));
+
+    // If the cloud cannot say, nothing is sent.
+    for (size_t upload = 0; upload < UnbackedGrants::MOST_UNCONFIRMED_UPLOADS; ++upload)
+        launchWhoseUploadLandsUnanswered();
+    loadsAndSaves = false;
+    EXPECT_THAT(launch(), ElementsAre("auth", "load"));
+    loadsAndSaves = true;
+    damage("GAME_SETTING");
+    launch();
+    EXPECT_EQ(player().diamondCount(), 800U);
+}
+
+// Launches of every kind in every order.
+class LaunchOrders : public Ledger {
+protected:
+    enum Kind { On, Off, Slow, Late, Failing, FailedButLanded, DamagedSettings, DamagedPlayer, LostPlayer, KINDS };
+    static constexpr const char* NAMES[] = {
+        "on",         "off", "slow", "late", "failing", "failed but landed", "damaged settings", "damaged player",
+        "lost player"};
+
+    void launchAs(Kind kind) {
+        available = kind != Off;
+        loadsAndSaves = kind != Failing && kind != FailedButLanded;
+        failedSavesLand = kind == FailedButLanded;
+        if (kind == DamagedSettings) damage("GAME_SETTING");
+        if (kind == DamagedPlayer) damage("PLAYER");
+        if (kind == LostPlayer) store("PLAYER", "");
+        if (kind == Slow || kind == Late)
+            launchCutShort(kind == Slow ? "auth" : "save");
+        else
+            launchAndSettle();
+        countLaunch();
+    }
+
+    // The answer to this request never comes: the check gives up on it, or the game ends first.
+    void launchCutShort(const char* request) {
+        stalled = request;
+        relaunch();
+        sync.syncRequest();
+        const auto over = [&] {
+            return late || (sync.status() == CloudDataSyncronizer::Idle && cloud.status() != CloudRepository::Loading);
+        };
+        EXPECT_TRUE(answers.stepUntil([&] { step(); }, over));
+        time.advance(CloudDataSyncronizer::TIME_LIMIT);
+        step();
+        stalled.clear();
+        late = nullptr;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Answered, LaunchOrders, testing::Values(Timing::AfterSomeSteps));
+
+TEST_P(LaunchOrders, NeitherLoseNorDoubleWhatWasBought) {
+    constexpr int LAUNCHES = 3;
+    constexpr unsigned PACK = 300;
+    int orders = 0;
+    int wrong = 0;
+    for (int order = 0; order < std::pow(int{KINDS}, LAUNCHES); ++order) {
+        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
+        blob.reset();
+        relaunch();
+        std::string walked;
+        unsigned bought = 0;
+        bool right = true;
+        for (int launch = 0, kinds = order; launch < LAUNCHES; ++launch, kinds /= KINDS) {
+            const Kind kind = Kind(kinds % KINDS);
+            walked += std::string{NAMES[kind]} + ", ";
+            testing::internal::CaptureStderr();
+            launchAs(kind);
+            testing::internal::GetCapturedStderr();
+            buy(PACK);
+            bought += PACK;
+            right = right && player().diamondCount() <= 300 + bought;
+        }
+        // Two launches with the cloud: one to restore, if that is due, and one to upload.
+        launchAs(On);
+        launchAs(On);
+        const std::optional<Player> uploaded = unpackRecord<Player>(blob.value_or(engine::Bytes{}));
+        right =
+            right && player().diamondCount() == 300 + bought && uploaded && uploaded->diamondCount() == 300 + bought;
+        EXPECT_TRUE(right) << walked << "end with " << player().diamondCount() << " of " << 300 + bought;
+        ++orders;
+        wrong += !right;
+    }
+    std::cout << orders << " orders of " << LAUNCHES << " launches, " << wrong << " wrong\n";
 }
 
 using CloudStorage = ServicesTest;

@@ -230,6 +230,10 @@ struct RandomMembers {
     }
     void fill(std::string& value) { value.assign(random() % 40, static_cast<char>('a' + random() % 26)); }
     void fill(std::vector<uint8_t>& value) { value.assign(random() % 300, static_cast<uint8_t>(random())); }
+    void fill(std::vector<UnbackedGrants::Upload>& uploads) {
+        uploads.resize(random() % (UnbackedGrants::MOST_UNCONFIRMED_UPLOADS + 2));
+        for (UnbackedGrants::Upload& upload : uploads) upload.fields(*this);
+    }
     template <class T, size_t N>
     void fill(std::array<T, N>& values) {
         for (T& value : values) fill(value);
@@ -238,9 +242,14 @@ struct RandomMembers {
 
 TEST_F(RecordFormat, ReadsEveryRecordItWrites) {
     std::mt19937_64 random{17};
+    // A count whose fields contradict each other is read as no count at all.
+    const auto readable = [](const auto& record) {
+        if constexpr (requires { record.isConsistent(); }) return record.isConsistent();
+        return true;
+    };
     const auto roundTrip = [&]<class Record>(Record record) {
         record.fields(RandomMembers{random});
-        EXPECT_EQ(unpackRecord<Record>(packRecord(record)), record);
+        EXPECT_EQ(unpackRecord<Record>(packRecord(record)), readable(record) ? std::optional{record} : std::nullopt);
     };
     for (int round = 0; round < 500; ++round) {
         roundTrip(Player{});

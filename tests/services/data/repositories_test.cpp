@@ -26,13 +26,16 @@ protected:
         EXPECT_EQ(*Repository{}.load(), *record) << key;
     }
 
-    // Loads a record whose stored bytes are given, and returns what was logged.
+    // Loads a record whose stored bytes are given, and returns what was logged. A lost timer waits its whole time.
     template <class Repository>
     std::string loadLogging(const char* key, std::string_view bytes) {
         store(key, bytes);
         testing::internal::CaptureStderr();
         using Record = std::remove_cvref_t<decltype(*Repository{}.load())>;
-        EXPECT_EQ(*Repository{}.load(), Record{}) << key;
+        if constexpr (std::is_same_v<Record, BonusTimer>)
+            EXPECT_EQ(Repository{}.load()->restOfWaitingSeconds(), BonusTimer::WAIT_SECONDS) << key;
+        else
+            EXPECT_EQ(*Repository{}.load(), Record{}) << key;
         return testing::internal::GetCapturedStderr();
     }
 
