@@ -70,10 +70,12 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
-    const std::optional<std::string> text = engine::readTextFile(scriptFile, LARGEST_SCRIPT_BYTES);
-    if (!text) return EXIT_BAD_USAGE;
+    engine::Bytes text;
+    if (const int error = engine::readRegularWithin(scriptFile, LARGEST_SCRIPT_BYTES, text))
+        return fail(scriptFile + ": " + engine::readProblem(error, LARGEST_SCRIPT_BYTES), EXIT_BAD_USAGE);
     std::string problem;
-    const std::optional<Script> script = Script::parse(*text, problem);
+    const std::optional<Script> script =
+        Script::parse({reinterpret_cast<const char*>(text.data()), text.size()}, problem);
     if (!script) return fail(scriptFile + ", " + problem, EXIT_BAD_USAGE);
 
     const fs::path out = options.outFolder.empty() ? makeTemporaryFolder("halvex-out") : fs::path{options.outFolder};
