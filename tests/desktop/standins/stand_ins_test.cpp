@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
@@ -206,6 +207,24 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     std::string opened;
     std::getline(std::ifstream{pipe}, opened, '\0');
     EXPECT_EQ(opened, "1 https://store.example/$(id) ;?id=..%2Fa%26b\n");
+}
+
+TEST_F(StandInsTest, AnOpenerIsWaitedForAsSoonAsItEnds) {
+    const std::string pipe = dataFolder.path("opened");
+    const std::string opener = dataFolder.write("opener", "#!/bin/sh\necho $$ > '" + pipe + "'\n");
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
+    config::setText("standIns.opener", opener);
+    openUrl("https://example.com/");
+
+    pid_t openerId = 0;
+    std::ifstream{pipe} >> openerId;
+    ASSERT_GT(openerId, 0);
+    // Until it is waited for, an ended child stays in the process table.
+    const std::string entry = "/proc/" + std::to_string(openerId);
+    for (auto patience = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+         std::filesystem::exists(entry) && std::chrono::steady_clock::now() < patience;)
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 TEST_F(StandInsTest, TheMoreGamesNoticeIsSentAtTheStart) {
