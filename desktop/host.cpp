@@ -11,6 +11,7 @@
 #include "desktop/options.h"
 #include "desktop/script.h"
 #include "desktop/standins/more_games_catalogue.h"
+#include "desktop/standins/reward_service.h"
 #include "desktop/wav_file.h"
 #include "desktop/window.h"
 #include "platform/engine/base/file_utils.h"
@@ -137,6 +138,7 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     }
 
     const MoreGamesCatalogue moreGames;
+    const RewardService reward;
     if (!options->scriptFile.empty()) {
         const std::string scriptFile = absolutePath(options->scriptFile);
         return playOnDataFolder(*options, [&] { return playScript(scriptFile, *options, loadLibrary); });

@@ -30,4 +30,11 @@ TEST_F(Reward, NeitherSendsTheUserIdToAnotherHostNorGrantsItsAnswer) {
     EXPECT_EQ(storedPlayer().value().diamondCount(), Player{}.diamondCount());
 }
 
+TEST_F(ProgramTest, WithTheShippedSettingsTheStandInRewardsTheInstallOnceARun) {
+    ASSERT_THAT(play(TO_MAIN_MENU + "tap button_setting\ntap SettingDialog/button_reward\ntap RewardDialog/button_ok\n"
+                                    "tap SettingDialog/button_reward\nwait RewardDialog/label_none\n"),
+                succeeds());
+    EXPECT_EQ(storedPlayer().value().diamondCount(), Player{}.diamondCount() + 50);
+}
+
 }  // namespace

@@ -12,8 +12,10 @@
 #include <set>
 #include <thread>
 
+#include "desktop/standins/reward_service.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
+#include "platform/engine/system/http_client.h"
 #include "platform/engine/system/json.h"
 #include "services/data/firebase_storage_client.h"
 #include "services/data/repositories.h"
@@ -225,6 +227,25 @@ TEST_F(StandInsTest, AnOpenerIsWaitedForAsSoonAsItEnds) {
          std::filesystem::exists(entry) && std::chrono::steady_clock::now() < patience;)
         std::this_thread::sleep_for(std::chrono::milliseconds{10});
     EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(StandInsTest, TheRewardStandInGivesEachUserItsDiamondsOnce) {
+    config::setText("reward.address", "");
+    config::setInteger("standIns.reward.diamonds", 7);
+    const RewardService service;
+    const std::string address = config::text("reward.address");
+    ASSERT_THAT(address, testing::StartsWith("http://127.0.0.1:"));
+    std::vector<std::string> answers;
+    for (const char* form : {"idx=A1&gameid=halvex", "idx=A1&gameid=halvex", "idx=B2&gameid=halvex", "gameid=x"}) {
+        sendHttpRequest({address + "/VarnoltGameData/GameReward.aspx", form},
+                        [&answers](const HttpResponse& reply) { answers.push_back(reply.body); });
+        runUntilHttpIsIdle();
+    }
+    EXPECT_THAT(answers, ElementsAre("7", "0", "7", "no user"));
+
+    // A real service is left as it is.
+    const RewardService standingAside;
+    EXPECT_EQ(config::text("reward.address"), address);
 }
 
 TEST_F(StandInsTest, TheMoreGamesNoticeIsSentAtTheStart) {
