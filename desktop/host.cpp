@@ -71,8 +71,10 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
+    // The player's script has an absolute path, and the tour is among the assets.
+    const std::string file = scriptFile.starts_with('/') ? scriptFile : engine::fullPath(scriptFile);
     engine::Bytes text;
-    if (const int error = engine::readRegularWithin(scriptFile, LARGEST_SCRIPT_BYTES, text))
+    if (const int error = engine::readRegularWithin(file, LARGEST_SCRIPT_BYTES, text))
         return fail(scriptFile + ": " + engine::readProblem(error, LARGEST_SCRIPT_BYTES), EXIT_BAD_USAGE);
     std::string problem;
     const std::optional<Script> script =
