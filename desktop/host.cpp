@@ -11,6 +11,7 @@
 #include "desktop/options.h"
 #include "desktop/script.h"
 #include "desktop/standins/more_games_catalogue.h"
+#include "desktop/standins/reward_service.h"
 #include "desktop/wav_file.h"
 #include "desktop/window.h"
 #include "platform/engine/base/file_utils.h"
@@ -70,10 +71,14 @@ int playOnDataFolder(const Options& options, const std::function<int()>& play) {
 }
 
 int playScript(const std::string& scriptFile, const Options& options, const LibraryLoadHook& loadLibrary) {
-    const std::optional<std::string> text = engine::readTextFile(scriptFile, LARGEST_SCRIPT_BYTES);
-    if (!text) return EXIT_BAD_USAGE;
+    // The player's script has an absolute path, and the tour is among the assets.
+    const std::string file = scriptFile.starts_with('/') ? scriptFile : engine::fullPath(scriptFile);
+    engine::Bytes text;
+    if (const int error = engine::readRegularWithin(file, LARGEST_SCRIPT_BYTES, text))
+        return fail(scriptFile + ": " + engine::readProblem(error, LARGEST_SCRIPT_BYTES), EXIT_BAD_USAGE);
     std::string problem;
-    const std::optional<Script> script = Script::parse(*text, problem);
+    const std::optional<Script> script =
+        Script::parse({reinterpret_cast<const char*>(text.data()), text.size()}, problem);
     if (!script) return fail(scriptFile + ", " + problem, EXIT_BAD_USAGE);
 
     const fs::path out = options.outFolder.empty() ? makeTemporaryFolder("halvex-out") : fs::path{options.outFolder};
@@ -135,6 +140,7 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
     }
 
     const MoreGamesCatalogue moreGames;
+    const RewardService reward;
     if (!options->scriptFile.empty()) {
         const std::string scriptFile = absolutePath(options->scriptFile);
         return playOnDataFolder(*options, [&] { return playScript(scriptFile, *options, loadLibrary); });

@@ -19,6 +19,22 @@ constexpr int LARGEST_FRAME_SIDE = 8192;
 
 Failure unless(bool met, std::string reason) { return met ? Failure{} : std::move(reason); }
 
+// The words of a script are quoted with every byte but printable ASCII escaped, so that none can steer the terminal
+// that shows the message.
+std::string inQuotes(std::string_view words) {
+    std::string text = "\"";
+    for (const char c : words) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+            text.append({'\\', c});
+        else if (byte < ' ' || byte > '~')
+            text += format("\\x%02X", byte);
+        else
+            text += c;
+    }
+    return text + '"';
+}
+
 engine::Point pointAt(const Step& step, size_t index) {
     return {static_cast<float>(step.numbers[index]), static_cast<float>(step.numbers[index + 1])};
 }
@@ -35,11 +51,11 @@ public:
     }
 
     Failure wait(const Step& step) {
-        return unless(driver.waitFor(step.name, patienceOf(step)), '"' + step.name + "\" did not appear");
+        return unless(driver.waitFor(step.name, patienceOf(step)), inQuotes(step.name) + " did not appear");
     }
 
     Failure gone(const Step& step) {
-        return unless(driver.waitUntilGone(step.name, patienceOf(step)), '"' + step.name + "\" did not go away");
+        return unless(driver.waitUntilGone(step.name, patienceOf(step)), inQuotes(step.name) + " did not go away");
     }
 
     Failure tap(const Step& step) {
@@ -48,7 +64,7 @@ public:
             const auto* button = driver.find<engine::Button>(step.name);
             return !button || button->acceptsTouches();
         });
-        return unless(enabled && driver.tap(step.name), '"' + step.name + "\" is disabled or covered");
+        return unless(enabled && driver.tap(step.name), inQuotes(step.name) + " is disabled or covered");
     }
 
     Failure drag(const Step& step) {
@@ -83,7 +99,7 @@ public:
     Failure screenshot(const Step& step) {
         if (step.name.find('/') != std::string::npos) return "a screenshot's name cannot have a slash";
         const std::filesystem::path file = outFolder / format("%02d-%s.png", ++screenshots, step.name.c_str());
-        return unless(engine::savePng(driver.screenshot(), file), "cannot write " + file.string());
+        return unless(engine::savePng(driver.screenshot(), file), "cannot write " + inQuotes(file.string()));
     }
 
 private:
@@ -136,9 +152,9 @@ bool readArguments(std::istream& words, Step& step) {
 Failure readStep(const std::string& word, std::istream& words, Step& step) {
     const auto command = std::find_if(COMMANDS.begin(), COMMANDS.end(),
                                       [&word](const Script::Command& known) { return known.word == word; });
-    if (command == COMMANDS.end()) return "there is no step \"" + word + '"';
+    if (command == COMMANDS.end()) return "there is no step " + inQuotes(word);
     step.command = &*command;
-    return unless(readArguments(words, step), "expected \"" + word + std::string{command->arguments} + '"');
+    return unless(readArguments(words, step), "expected " + inQuotes(word + std::string{command->arguments}));
 }
 
 std::string atLine(const Step& step, const std::string& failure) {

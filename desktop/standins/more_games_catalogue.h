@@ -2,33 +2,36 @@
 // the catalogues and pictures shipped under the assets. It stands in only while moreGames.address is empty, and then
 // points that setting at itself, so that a real build keeps its own address.
 //
+// It serves only the pictures that its category catalogue names, and reads each from disk when it is asked for, within
+// the bound of the largest picture that the game reads, so a folder of any size costs no memory.
+//
 // The host makes one on the main thread once the settings are read, before the game starts, and keeps it until the
-// game has ended. Its own thread only answers requests.
+// game has ended.
 #pragma once
 
-#include <map>
+#include <optional>
+#include <set>
 #include <string>
-#include <thread>
+
+#include "desktop/standins/loopback_site.h"
 
 namespace desktop {
 
 class MoreGamesCatalogue {
 public:
     MoreGamesCatalogue();
-    MoreGamesCatalogue(const MoreGamesCatalogue&) = delete;
-    MoreGamesCatalogue& operator=(const MoreGamesCatalogue&) = delete;
-    ~MoreGamesCatalogue();
 
 private:
-    // Fills `files` from the asset folder, for the server's address.
-    void load(const std::string& folder, const std::string& address);
-    void answerRequests() const;
-    void answer(int connection) const;
+    // Reads the category catalogue from the asset folder, for the server's address, and notes what it names.
+    bool load(const std::string& folder, const std::string& address);
+    LoopbackSite::Answer picture(const std::string& path) const;
 
-    // The answers, by path. Only read once the thread runs.
-    std::map<std::string, std::string> files;
-    int listener = -1;
-    std::thread thread;
+    std::string mainCatalogue;
+    std::string categoryCatalogue;
+    std::string pictureFolder;
+    // The file names that may be served from it.
+    std::set<std::string> pictures;
+    std::optional<LoopbackSite> site;
 };
 
 }  // namespace desktop

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
@@ -43,6 +45,18 @@ std::optional<std::string> shippedPage(const std::string& url) {
     return fileAddress(std::filesystem::absolute(file, ignored)) + url.substr(queryStart);
 }
 
+// An opener may last as long as the browser that it starts, so it is waited for on a thread of its own, which holds
+// nothing of the game's and may outlast it.
+void waitForEnd(pid_t opener) {
+    try {
+        std::thread{[opener] {
+            while (waitpid(opener, nullptr, 0) < 0 && errno == EINTR) continue;
+        }}.detach();
+    } catch (const std::system_error& error) {
+        engine::logError("pages", std::string{"the opener cannot be waited for: "} + error.what());
+    }
+}
+
 }  // namespace
 
 void PageOpener::open(std::string url) {
@@ -54,15 +68,12 @@ void PageOpener::open(std::string url) {
     if (program.empty() || url.starts_with('-') || url.find("://") == url.npos)
         return engine::logInfo("pages", "not opening \"" + url + '"');
 
-    std::lock_guard lock{mutex};
-    std::erase_if(running, [](pid_t opener) { return waitpid(opener, nullptr, WNOHANG) != 0; });
-
     char* const arguments[] = {program.data(), url.data(), nullptr};
     pid_t opener = 0;
     if (const int error = posix_spawnp(&opener, program.c_str(), nullptr, nullptr, arguments, environ))
         engine::logError("pages", program + " cannot open " + url + ": " + std::generic_category().message(error));
     else
-        running.push_back(opener);
+        waitForEnd(opener);
 }
 
 }  // namespace desktop

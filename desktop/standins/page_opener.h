@@ -4,23 +4,15 @@
 // services: NAME.html among the assets (or NAME itself when it has an extension), handed over as a file address.
 #pragma once
 
-#include <sys/types.h>
-
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace desktop {
 
 class PageOpener {
 public:
-    // The address is the program's one argument, and no shell sees it. With no program set it is only logged.
+    // The address is the program's one argument, and no shell sees it. With no program set it is only logged. The
+    // opener is waited for as soon as it ends, and the call does not wait for that.
     void open(std::string url);
-
-private:
-    std::mutex mutex;
-    // An opener may last as long as the browser that it starts, so none is waited for.
-    std::vector<pid_t> running;
 };
 
 }  // namespace desktop

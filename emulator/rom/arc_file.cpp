@@ -22,6 +22,12 @@ struct Header {
     }
 };
 
+// No memory of a board is larger than what its main processor addresses in 24 bits, so no entry can be either; and the
+// board holds little beside that one memory. Sizes are checked against these before anything is unpacked, since a
+// stream of zeros passes its checksum whatever its length.
+constexpr int64_t LARGEST_ENTRY = 16 << 20;
+constexpr int64_t LARGEST_TOTAL = 2 * LARGEST_ENTRY;
+
 // No stream yields more than one that is made of the longest references alone.
 bool canUnpackTo(int64_t packedSize, int64_t unpackedSize) {
     constexpr int64_t BEST_RATIO = lzss::LONGEST_MATCH / lzss::REFERENCE_SIZE;
@@ -42,10 +48,13 @@ std::optional<Header> readHeader(std::span<const uint8_t> file) {
     reader(header.packedSizes, header.unpackedSizes, header.checksums);
 
     auto left = static_cast<int64_t>(file.size() - headerSize(count));
+    int64_t unpacked = 0;
     for (size_t i = 0; i < count; ++i) {
         const int32_t stored = header.storedSize(i);
         left -= stored;
+        unpacked += header.unpackedSizes[i];
         if (header.unpackedSizes[i] < 0 || left < 0) return std::nullopt;
+        if (header.unpackedSizes[i] > LARGEST_ENTRY || unpacked > LARGEST_TOTAL) return std::nullopt;
         if (header.packed && !canUnpackTo(stored, header.unpackedSizes[i])) return std::nullopt;
     }
     return header;

@@ -52,6 +52,13 @@ bool readArchive(KELEMUPROCESS::RomFile& archive) {
                      (fileExists(ARCHIVE_PATH) ? " does not read with these archive settings" : " is missing"));
 }
 
+// The start state alone would run a board of empty ROMs, which shows nothing at all.
+bool holdsRomImages(const KELEMUPROCESS::RomFile& archive) {
+    for (int32_t entry = START_STATE_ENTRY + 1; entry < archive.getRomImageCount(); ++entry)
+        if (archive.getRomImageSize(entry) > 0) return true;
+    return false;
+}
+
 // From -1 at one edge of the field to 1 at the other.
 float shipCoordinate(const title_memory::ShipAxis& axis) {
     const int32_t fromEdge = kelemu_getWord68000Memory(axis.address) - axis.lowest;
@@ -86,8 +93,8 @@ bool EmuMain::setupDrawTex() {
 bool EmuMain::setupEmulator(int difficulty) {
     KELEMUPROCESS::RomFile archive;
     if (!readArchive(archive)) return false;
-    if (archive.getRomImageCount() < 1 ||
-        !kelemu_setupEmulator(TITLE_TYPE_HALVEX, archive.getRomImageList(), archive.getRomImageSizeList(),
+    if (!holdsRomImages(archive)) return failSetup(ARCHIVE_PATH + " holds no ROM images");
+    if (!kelemu_setupEmulator(TITLE_TYPE_HALVEX, archive.getRomImageList(), archive.getRomImageSizeList(),
                               archive.getRomImageCount()))
         return failSetup(ARCHIVE_PATH + " does not hold the title's ROM images");
 

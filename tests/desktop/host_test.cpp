@@ -167,6 +167,9 @@ TEST_F(Host, NamesTheLineOfAStepThatFails) {
              {"frames 99999999999", EXIT_BAD_USAGE, "line 1: expected"},
              {"drag 1 2 3 4", EXIT_BAD_USAGE, "line 1: expected"},
              {"tap", EXIT_BAD_USAGE, "line 1: expected \"tap NODE\""},
+             // A script's bytes reach the terminal escaped, whatever they are.
+             {"\x1b]0;x\x07", EXIT_BAD_USAGE, R"(line 1: there is no step "\x1B]0;x\x07")"},
+             {"wait \"\\\x7f\xc2\x9b 1", EXIT_FAILURE, R"(line 1: "\"\\\x7F\xC2\x9B" did not appear)"},
          }) {
         EXPECT_EQ(play(script), exitCode) << script;
         EXPECT_THAT(errors, HasSubstr(message));

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -100,11 +102,15 @@ TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
     // Longer than the limit, and as well formed as any.
     const std::string spacious = '{' + std::string(1 << 20, ' ') + '}';
     dataFolder.write("spacious-script", "frames 1\n" + std::string(1 << 20, '#'));
+    // Nobody writes to it, so reading it would never end.
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     const std::pair<Words, std::string> cases[]{
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
-        {{"--config", "/dev/zero"}, "/dev/zero: holds more than 1 MiB"},
+        {{"--config", "/dev/zero"}, "/dev/zero: is not a regular file"},
+        {{"--config", "pipe"}, "pipe: is not a regular file"},
+        {{"--offscreen", "--script", "pipe"}, "pipe: is not a regular file"},
         {config("spacious.json", spacious.c_str()), "spacious.json: holds more than 1 MiB"},
-        {{"--offscreen", "--script", "spacious-script"}, "spacious-script: File too large"},
+        {{"--offscreen", "--script", "spacious-script"}, "spacious-script: holds more than 1 MiB"},
         {{"--data"}, "--data needs a path"},
         {{"--config", "absent.json"}, "absent.json: cannot be read"},
         {config("broken.json", "{\n\"archive\": "), "broken.json"},

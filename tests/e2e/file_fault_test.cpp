@@ -60,8 +60,10 @@ protected:
         const std::string folder = path(run);
         fs::create_directories(folder);
         if (!from.empty()) fs::copy(path(from), folder, fs::copy_options::recursive);
+        // Without the shipped catalogue, whose screen would come between the logos and the title from the second
+        // launch on.
         dataFolder.write(run + "/settings.json", R"({"standIns": {"cloud": {"folder": ")" + folder + R"(/cloud"},
-            "ads": {"interstitials": false, "rewardedVideos": false}}})");
+            "ads": {"interstitials": false, "rewardedVideos": false}, "moreGames": {"catalogue": ""}}})");
         return folder;
     }
 

@@ -107,8 +107,8 @@ void LoopbackServer::serve(const std::string& path, std::string body, int status
     state->change([&] { state->answers[path] = {status, std::move(body)}; });
 }
 
-void LoopbackServer::redirect(const std::string& path, std::string location) {
-    state->change([&] { state->answers[path] = {.status = 302, .location = std::move(location)}; });
+void LoopbackServer::redirect(const std::string& path, std::string location, int status) {
+    state->change([&] { state->answers[path] = {.status = status, .location = std::move(location)}; });
 }
 
 void LoopbackServer::stall(const std::string& path) {

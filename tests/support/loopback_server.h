@@ -28,7 +28,7 @@ public:
 
     // Each of these sets the answer to GET and POST requests for a path. Any other path gets 404.
     void serve(const std::string& path, std::string body, int status = 200);
-    void redirect(const std::string& path, std::string location);
+    void redirect(const std::string& path, std::string location, int status = 302);
 
     // Requests for the path get no answer until `release` or the server's end.
     void stall(const std::string& path);

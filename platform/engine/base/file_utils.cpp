@@ -187,7 +187,7 @@ std::optional<Bytes> readFile(std::string_view name, size_t limit) {
         return std::nullopt;
     }
     Bytes content;
-    const int error = readWithin(path, limit, content);
+    const int error = readRegularWithin(path, limit, content);
     if (!error) return content;
     logFailure("cannot read", path, error);
     return std::nullopt;
@@ -209,6 +209,31 @@ int readWithin(const std::string& path, size_t limit, Bytes& content) {
     const int error = file.readAll(content, limit);
     if (error) content = Bytes{};
     return error;
+}
+
+int readRegularWithin(const std::string& path, size_t limit, Bytes& content) {
+    content.clear();
+    if (holdsNul(path)) return EINVAL;
+    // Opening some devices does something of its own, so the file is looked at before it is opened.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return errno;
+    if (!S_ISREG(status.st_mode)) return ENODEV;
+    // Without waiting, in case it was replaced meanwhile by a pipe that nobody writes.
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (!file.isOpen()) return errno;
+    const std::optional<uintmax_t> size = file.regularFileSize();
+    if (!size) return ENODEV;
+    if (*size > limit) return EFBIG;
+    const int readError = file.readAll(content, limit);
+    if (readError) content = Bytes{};
+    return readError;
+}
+
+std::string readProblem(int error, size_t limit) {
+    if (error == ENODEV) return "is not a regular file";
+    if (error != EFBIG) return "cannot be read";
+    return limit >= 1 << 20 && limit % (1 << 20) == 0 ? "holds more than " + std::to_string(limit >> 20) + " MiB"
+                                                      : "holds more than " + std::to_string(limit) + " bytes";
 }
 
 std::string writableDirectory() {

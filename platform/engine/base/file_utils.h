@@ -43,6 +43,14 @@ std::optional<std::string> readTextFile(std::string_view name, size_t limit = NO
 // bytes. Returns 0 or the error, EFBIG if there is more, and logs nothing. The path is not looked for among the assets.
 int readWithin(const std::string& path, size_t limit, Bytes& content);
 
+// The same for a regular file only, which a link may lead to. Anything else, a pipe or a device, is refused with
+// ENODEV before a byte of it is read, and opening it waits for nothing.
+int readRegularWithin(const std::string& path, size_t limit, Bytes& content);
+
+// What went wrong, for a message that names the file: "is not a regular file", "holds more than 1 MiB" or
+// "cannot be read".
+std::string readProblem(int error, size_t limit);
+
 // Reads <dictionary><entry key="name">text</entry>...</dictionary>. A missing or damaged file is logged and reads as
 // an empty dictionary.
 std::unordered_map<std::string, std::string> readXmlDictionary(std::string_view name);

@@ -130,12 +130,11 @@ std::vector<int64_t> integerList(std::string_view key) {
 }
 
 std::optional<std::string> overrideFromFile(const std::string& path) {
-    // Not an asset: a relative path starts at the working folder, and a pipe will do as well as a file.
+    // Not an asset: a relative path starts at the working folder. A pipe that nobody writes would be waited on for
+    // ever.
     Bytes content;
-    if (const int error = readWithin(path, LARGEST_FILE_BYTES, content)) {
-        return path + (error == EFBIG ? ": holds more than " + std::to_string(LARGEST_FILE_BYTES >> 20) + " MiB"
-                                      : ": cannot be read");
-    }
+    if (const int error = readRegularWithin(path, LARGEST_FILE_BYTES, content))
+        return path + ": " + readProblem(error, LARGEST_FILE_BYTES);
     const std::string_view text{reinterpret_cast<const char*>(content.data()), content.size()};
     if (const auto problem = overrideFromJson(text)) return path + ": " + *problem;
     return std::nullopt;

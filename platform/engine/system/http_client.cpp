@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -22,6 +25,25 @@ constexpr const char* PROTOCOLS = "http,https";
 constexpr long MAX_REDIRECTS = 5;
 constexpr long MAX_CONNECTIONS_PER_HOST = 6;
 constexpr int IDLE_POLL_MS = 60'000;
+
+constexpr std::array REDIRECT_STATUSES{301L, 302L, 303L, 307L, 308L};
+
+// Scheme, host and port, with the port filled in where the address leaves it out; empty if the address does not parse.
+std::string originOf(const std::string& url) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed{curl_url(), curl_url_cleanup};
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    std::string origin;
+    for (const auto& [part, flags] : {std::pair{CURLUPART_SCHEME, 0U},
+                                      {CURLUPART_HOST, 0U},
+                                      {CURLUPART_PORT, static_cast<unsigned>(CURLU_DEFAULT_PORT)}}) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK) return {};
+        origin.append(text).push_back(' ');
+        curl_free(text);
+    }
+    std::ranges::transform(origin, origin.begin(), [](unsigned char c) { return std::tolower(c); });
+    return origin;
+}
 
 // Given no scheme, libcurl would guess one, and take the first folder of a bare path for the name of a host.
 bool isWebAddress(const std::string& url) {
@@ -46,22 +68,44 @@ public:
     // The handle, ready to be started; null if the request cannot be made.
     CURL* prepare() {
         if (!isWebAddress(request.url)) return nullptr;
+        deadline = std::chrono::steady_clock::now() + request.timeLimit;
         handle.reset(curl_easy_init());
         const bool ready = set(CURLOPT_URL, request.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, PROTOCOLS) &&
-                           set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS) && set(CURLOPT_FOLLOWLOCATION, 1L) &&
-                           set(CURLOPT_MAXREDIRS, MAX_REDIRECTS) && set(CURLOPT_SSL_VERIFYPEER, 1L) &&
-                           set(CURLOPT_SSL_VERIFYHOST, 2L) && set(CURLOPT_NOSIGNAL, 1L) &&
-                           set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeLimit.count())) &&
+                           set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
+                           set(CURLOPT_NOSIGNAL, 1L) && setTimeLeft() &&
                            set(CURLOPT_NOPROXY, hostsWithoutProxy().c_str()) &&
                            set(CURLOPT_WRITEFUNCTION, &Transfer::receive) && set(CURLOPT_WRITEDATA, this) &&
                            (!request.body || setBody(*request.body));
         return ready ? handle.get() : nullptr;
     }
 
+    // After a whole reply: true if it sends the request elsewhere on the same scheme, host and port, and the handle is
+    // ready to ask there. A redirect anywhere else is refused, since what the request carries is meant for the host
+    // that it names, and so is whatever its reply is taken for.
+    bool redirect() {
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (std::ranges::find(REDIRECT_STATUSES, status) == REDIRECT_STATUSES.end() ||
+            curl_easy_getinfo(handle.get(), CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+            return false;
+        const std::string next = location;
+        const std::string origin = originOf(next);
+        refused = origin.empty() || origin != originOf(request.url) || redirects == MAX_REDIRECTS;
+        if (refused) return false;
+        ++redirects;
+        received.clear();
+        // As browsers do: only these two ask again with the same method and body.
+        const bool sameMethod = status == 307 || status == 308;
+        return set(CURLOPT_URL, next.c_str()) && (sameMethod || set(CURLOPT_HTTPGET, 1L)) && setTimeLeft();
+    }
+
     // The handler moves to the main thread, so that what it has captured is also destroyed there.
     void deliver(CURLcode result) {
         HttpResponse response{request.url};
-        if (result == CURLE_OK) {
+        if (refused) {
+            logDebug("http", request.url + ": not following a redirect to another host, or one too many");
+        } else if (result == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
             response.status = static_cast<int>(status);
@@ -80,6 +124,13 @@ private:
         return curl_easy_setopt(handle.get(), option, value) == CURLE_OK;
     }
 
+    // The time limit is for the request as a whole, redirects included.
+    bool setTimeLeft() {
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        return set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(left, milliseconds{1}).count()));
+    }
+
     bool setBody(const std::string& body) {
         return set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) &&
                set(CURLOPT_POSTFIELDS, body.data());
@@ -96,6 +147,9 @@ private:
     const HttpRequest request;
     HttpHandler handler;
     std::string received;
+    std::chrono::steady_clock::time_point deadline;
+    long redirects = 0;
+    bool refused = false;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{nullptr, curl_easy_cleanup};
 };
 
@@ -138,9 +192,13 @@ private:
             curl_multi_perform(multi, &ignored);
             while (const CURLMsg* message = curl_multi_info_read(multi, &ignored)) {
                 const CURLcode result = message->data.result;
-                const auto done = running.extract(message->easy_handle);
+                auto done = running.extract(message->easy_handle);
                 curl_multi_remove_handle(multi, done.key());
-                finish(*done.mapped(), result);
+                if (result == CURLE_OK && done.mapped()->redirect() &&
+                    curl_multi_add_handle(multi, done.key()) == CURLM_OK)
+                    running.insert(std::move(done));
+                else
+                    finish(*done.mapped(), result);
             }
             curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
         }

@@ -1,5 +1,6 @@
 // HTTP requests, carried out side by side on a thread of their own, with the replies handled on the main thread.
-// Only http and https are spoken, also after a redirect, and certificates are verified.
+// Only http and https are spoken, and certificates are verified. A redirect is followed only to the same scheme, host
+// and port, five at most; one to anywhere else ends the request with no reply.
 #pragma once
 
 #include <chrono>

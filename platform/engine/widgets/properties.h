@@ -35,6 +35,8 @@ public:
     Size size(const std::string& key, Size fallback) const;
     Color color(const std::string& key, Color fallback) const;
     Properties object(const std::string& key) const;
+    // The keys of this object.
+    std::vector<std::string> keys() const { return json.getMemberNames(); }
     std::vector<Properties> objects(const std::string& key) const;
 
     // What the table gives for the text; the first row serves when there is none.

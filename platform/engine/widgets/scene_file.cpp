@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/scene_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/engine/app/runtime.h"
@@ -14,6 +16,11 @@ namespace {
 constexpr char STYLES_FILE[] = "scene/styles.json";
 // A style whose children use that very style would nest for ever.
 constexpr int DEEPEST_NESTING = 16;
+// Each picture and text is kept as a bitmap at the size at which it is drawn, up to this many pixels a side, and the
+// looks of one file together may take this many square design units, sixteen screens' worth: eight times what any
+// screen of the game draws, and still well within a phone's memory.
+constexpr double LONGEST_LOOK_SIDE = 4096;
+constexpr double MOST_LOOK_AREA = 16.0 * 720 * 1280;
 
 constexpr std::array<std::pair<std::string_view, TextAlign>, 3> ALIGNMENTS{
     {{"center", TextAlign::CENTER}, {"left", TextAlign::LEFT}, {"right", TextAlign::RIGHT}}};
@@ -84,14 +91,43 @@ Label* makeText(const Properties& properties, Size defaultBox) {
     return create<Label>(properties.text("text"), style, properties.size("size", defaultBox));
 }
 
+// The largest scale that a timeline of the file gives a node, and at least 1.
+float largestTimelineScale(const Properties& timelines) {
+    float largest = 1;
+    for (const std::string& name : timelines.keys())
+        for (const Properties& track : timelines.object(name).objects("tracks"))
+            if (track.text("property") == "scale")
+                for (const Point key : track.points("keys")) largest = std::max(largest, std::abs(key.y));
+    return largest;
+}
+
+// The square design units of the bitmaps that the looks below the node take at their size and scale in the file.
+double lookArea(const Node& node, Point scale) {
+    scale = {scale.x * std::abs(node.getScale().x), scale.y * std::abs(node.getScale().y)};
+    double area = 0;
+    // A plain sprite is only filled in, but it is counted all the same.
+    if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const Label*>(&node)) {
+        area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().width) * scale.x) *
+               std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().height) * scale.y);
+    }
+    for (const auto& child : node.getChildren()) area += lookArea(*child, scale);
+    return area;
+}
+
 class TreeBuilder {
 public:
     explicit TreeBuilder(const std::string& path) : file(path) {}
 
-    Node* build() {
+    Node* build(const std::string& path) {
         Node* top = create<Node>();
         top->setName("Scene");
         for (const Properties& child : file.content.objects("nodes")) top->addChild(makeTree(child, 0));
+        // Such a file would take gigabytes once drawn, so none of it is.
+        const float timelineScale = largestTimelineScale(file.content.object("timelines"));
+        if (lookArea(*top, {timelineScale, timelineScale}) <= MOST_LOOK_AREA) return top;
+        reportMissing("the scene file \"" + path + "\" has pictures and texts too large to draw");
+        top = create<Node>();
+        top->setName("Scene");
         return top;
     }
 
@@ -161,7 +197,7 @@ private:
 
 }  // namespace
 
-Node* loadSceneFile(const std::string& path) { return TreeBuilder{path}.build(); }
+Node* loadSceneFile(const std::string& path) { return TreeBuilder{path}.build(path); }
 
 Action loadTimeline(const std::string& path, const std::string& name) {
     const Properties timelines = SceneFile{path}.content.object("timelines");

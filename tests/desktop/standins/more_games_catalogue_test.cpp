@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/json.h"
@@ -28,7 +29,9 @@ class MoreGamesStandIn : public testing::Test {
 protected:
     MoreGamesStandIn() {
         config::setText("standIns.moreGames.catalogue", folder.path("catalogue"));
-        folder.write("catalogue/category.json", R"({"BG_IMG_URL_COL": "{site}/img/BG"})");
+        folder.write("catalogue/category.json", R"({"BG_IMG_URL_COL": "{site}/img/BG", "PACKAGE": [
+            {"IMG_URL": "{site}/img/link"}, {"IMG_URL": "{site}/img/huge"}, {"IMG_URL": "{site}/img/pipe"},
+            {"IMG_URL": "{site}/img/large"}, {"IMG_URL": "{site}/img/../outside"}]})");
         folder.write("catalogue/BG.png", "picture");
     }
 
@@ -85,8 +88,33 @@ TEST_F(MoreGamesStandIn, ServesOnlyTheRegularFilesOfItsFolderWithinABound) {
     const MoreGamesCatalogue standIn;
     EXPECT_LT(Clock::now() - start, 1s) << "It waited on the pipe.";
     EXPECT_THAT(get("/img/BG.png"), testing::AllOf(testing::StartsWith("HTTP/1.1 200"), testing::EndsWith("picture")));
-    for (const char* refused : {"/img/link.png", "/img/huge.png", "/img/pipe.png"})
+    // Nor one that the catalogue does not name, or names outside the folder.
+    folder.write("catalogue/unnamed.png", "picture");
+    folder.write("catalogue/category.png", "picture");
+    for (const char* refused : {"/img/link.png", "/img/huge.png", "/img/pipe.png", "/img/unnamed.png",
+                                "/img/category.png", "/img/../outside.png", "/img/BG.png/", "/img/BG"})
         EXPECT_EQ(get(refused).substr(0, 12), "HTTP/1.1 404") << refused;
+}
+
+TEST_F(MoreGamesStandIn, ReadsAPictureOnlyWhenItIsAskedFor) {
+    // Many large files that the catalogue does not name cost nothing; those that it does are read afresh each time.
+    for (int file = 0; file < 150; ++file)
+        folder.write("catalogue/unnamed" + std::to_string(file) + ".png", std::string(4 << 20, 'x'));
+    const MoreGamesCatalogue standIn;
+    folder.write("catalogue/BG.png", "changed");
+    EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("changed"));
+    std::filesystem::remove(folder.path("catalogue/BG.png"));
+    EXPECT_EQ(get("/img/BG.png").substr(0, 12), "HTTP/1.1 404");
+}
+
+TEST_F(MoreGamesStandIn, IdleClientsHoldUpNoneOfTheGamesRequests) {
+    const MoreGamesCatalogue standIn;
+    std::vector<int> idle;
+    for (int client = 0; client < 20; ++client) idle.push_back(connectToIt());
+    const auto start = Clock::now();
+    EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("picture"));
+    EXPECT_LT(Clock::now() - start, 1s);
+    for (const int connection : idle) close(connection);
 }
 
 TEST_F(MoreGamesStandIn, TheMainCatalogueNamesAnyPackageIdExactly) {

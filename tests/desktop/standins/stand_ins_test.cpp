@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
+#include "desktop/standins/reward_service.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
+#include "platform/engine/system/http_client.h"
 #include "platform/engine/system/json.h"
 #include "services/data/firebase_storage_client.h"
 #include "services/data/repositories.h"
@@ -206,6 +209,43 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     std::string opened;
     std::getline(std::ifstream{pipe}, opened, '\0');
     EXPECT_EQ(opened, "1 https://store.example/$(id) ;?id=..%2Fa%26b\n");
+}
+
+TEST_F(StandInsTest, AnOpenerIsWaitedForAsSoonAsItEnds) {
+    const std::string pipe = dataFolder.path("opened");
+    const std::string opener = dataFolder.write("opener", "#!/bin/sh\necho $$ > '" + pipe + "'\n");
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
+    config::setText("standIns.opener", opener);
+    openUrl("https://example.com/");
+
+    pid_t openerId = 0;
+    std::ifstream{pipe} >> openerId;
+    ASSERT_GT(openerId, 0);
+    // Until it is waited for, an ended child stays in the process table.
+    const std::string entry = "/proc/" + std::to_string(openerId);
+    for (auto patience = std::chrono::steady_clock::now() + std::chrono::seconds{30};
+         std::filesystem::exists(entry) && std::chrono::steady_clock::now() < patience;)
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(StandInsTest, TheRewardStandInGivesEachUserItsDiamondsOnce) {
+    config::setText("reward.address", "");
+    config::setInteger("standIns.reward.diamonds", 7);
+    const RewardService service;
+    const std::string address = config::text("reward.address");
+    ASSERT_THAT(address, testing::StartsWith("http://127.0.0.1:"));
+    std::vector<std::string> answers;
+    for (const char* form : {"idx=A1&gameid=halvex", "idx=A1&gameid=halvex", "idx=B2&gameid=halvex", "gameid=x"}) {
+        sendHttpRequest({address + "/VarnoltGameData/GameReward.aspx", form},
+                        [&answers](const HttpResponse& reply) { answers.push_back(reply.body); });
+        runUntilHttpIsIdle();
+    }
+    EXPECT_THAT(answers, ElementsAre("7", "0", "7", "no user"));
+
+    // A real service is left as it is.
+    const RewardService standingAside;
+    EXPECT_EQ(config::text("reward.address"), address);
 }
 
 TEST_F(StandInsTest, TheMoreGamesNoticeIsSentAtTheStart) {

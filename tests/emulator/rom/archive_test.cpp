@@ -142,6 +142,23 @@ TEST(Archive, ChecksAllSizesBeforeItUnpacksAnything) {
     }
 }
 
+TEST(Archive, RefusesEntriesLargerThanABoardHoldsBeforeUnpackingAny) {
+    // Zeros pass their checksum at any length, and pack to an eighth of it.
+    constexpr size_t MIB = 1 << 20;
+    for (const auto& [sizes, readable] : std::initializer_list<std::pair<std::vector<size_t>, bool>>{
+             {{16 * MIB}, true},
+             {{16 * MIB + 1}, false},
+             {{16 * MIB, 16 * MIB}, true},
+             {{4, 12 * MIB, 12 * MIB, 12 * MIB}, false},
+         }) {
+        Entries entries;
+        for (const size_t size : sizes) entries.emplace_back(size);
+        arcFileClass reader;
+        EXPECT_EQ(reader.importArcFile(PLAIN.readerInput(archive::write(entries, PLAIN))), readable) << sizes.size();
+        EXPECT_EQ(reader.getEntries().size(), readable ? sizes.size() : 0) << sizes.size();
+    }
+}
+
 TEST(ArchiveWriter, WritesWhatTheReaderReadsBack) {
     Entries entries{{}, {7}, {7, 7}, Bytes(10'000), {}, randomBytes(20'000, 256), randomBytes(20'000, 3)};
     // Repeats that are just within the ring's reach, and just beyond it.

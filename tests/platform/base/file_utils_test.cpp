@@ -1,6 +1,7 @@
 #include "platform/engine/base/file_utils.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,31 @@ TEST_F(Files, AReadWithALimitTakesUpToItAndRefusesMore) {
     EXPECT_EQ(readWithin("/dev/fd/" + std::to_string(fileno(pipe)), 14, content), 0);
     pclose(pipe);
     EXPECT_EQ(std::string(content.begin(), content.end()), "through a pipe");
+}
+
+TEST_F(Files, AReadOfRegularFilesOnlyFollowsLinksAndWaitsOnNothingElse) {
+    const std::string file = folder.write("file", "regular");
+    const std::string link = folder.path("link");
+    const std::string pipe = folder.path("pipe");
+    std::filesystem::create_symlink(file, link);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, int> cases[]{
+        {file, 0},
+        {link, 0},
+        {pipe, ENODEV},
+        {"/dev/zero", ENODEV},
+        {folder.path(""), ENODEV},
+        {folder.path("missing"), ENOENT},
+    };
+    for (const auto& [path, error] : cases) {
+        Bytes content{1};
+        EXPECT_EQ(readRegularWithin(path, 7, content), error) << path;
+        EXPECT_EQ(std::string(content.begin(), content.end()), error ? "" : "regular") << path;
+    }
+    Bytes content;
+    EXPECT_EQ(readRegularWithin(file, 6, content), EFBIG);
+    EXPECT_EQ(readProblem(ENODEV, 1 << 20), "is not a regular file");
+    EXPECT_EQ(readProblem(EFBIG, 1 << 20), "holds more than 1 MiB");
 }
 
 TEST_F(Files, AWriteThatFailsLeavesTheOldFileAndNothingElse) {

@@ -102,6 +102,36 @@ TEST_F(SceneFiles, ReportWhatIsWrongAndStillLoad) {
     EXPECT_THAT(takeMissingReports(), Contains(HasSubstr("the timeline \"spin\" of \"bad.csb\" is missing")));
 }
 
+TEST_F(SceneFiles, RefuseLooksThatWouldTakeGigabytesOnceDrawn) {
+    ASSERT_TRUE(savePng({1, 1, {toPixel(WHITE)}}, dataFolder.path("white.png")));
+    // Each of a thousand pixels a side, shown at that size, scaled up by its parent or by a timeline.
+    const auto file = [](int count, const std::string& sprite, const std::string& root = "") {
+        std::string nodes;
+        for (int index = 0; index < count; ++index)
+            nodes += std::string{index ? "," : ""} + R"({ "type": )" + sprite + R"(, "size": [1000, 1000] })";
+        return R"({ "nodes": [ { "name": "root", )" + root + R"("children": [)" + nodes +
+               R"(] } ], "timelines": { "pulse": { "duration": 1, "tracks": [ { "node": "root", "property": "scale",
+               "keys": [[0, 1], [1, 1.03]] } ] } } })";
+    };
+    for (const auto& [content, refused] : {
+             std::pair{file(13, R"("sprite", "image": "white.png")"), false},
+             {file(16, R"("sprite", "image": "white.png")"), true},
+             {file(16, R"("label", "text": "x")"), true},
+             {file(4, R"("sprite", "image": "white.png")", R"("scale": 2, )"), true},
+             {file(40, R"("sprite", "image": "white.png")", R"("scale": 0.1, )"), false},
+         }) {
+        dataFolder.write("large.csb", content);
+        const Node& top = load("large.csb");
+        driver->step();
+        EXPECT_EQ(top.find("root") == nullptr, refused) << content;
+        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << content;
+    }
+    dataFolder.write("large.csb", file(4, R"("sprite", "image": "white.png")")
+                                      .replace(file(4, R"("sprite", "image": "white.png")").find("1.03"), 4, "2.01"));
+    EXPECT_EQ(load("large.csb").find("root"), nullptr);
+    EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr("\"large.csb\" has pictures and texts too large to draw")));
+}
+
 TEST_F(SceneFiles, OfTheGameAllLoadWithoutAReport) {
     setAssetRoots(realAssets);
     const std::filesystem::path styles = fullPath("scene/styles.json");

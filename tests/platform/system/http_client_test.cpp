@@ -61,6 +61,31 @@ TEST_F(Http, FollowsARedirectAndStillNamesTheAddressAskedFor) {
     EXPECT_EQ(response.url, server.url("/old"));
 }
 
+TEST_F(Http, FollowsARedirectOnlyOnTheSameSchemeHostAndPort) {
+    LoopbackServer other;
+    other.serve("/reward", "150");
+    const std::string port = server.url().substr(server.url().rfind(':'));
+    server.serve("/new", "moved");
+    for (const std::string& elsewhere :
+         {other.url("/reward"), "http://localhost" + port + "/new", "https://127.0.0.1" + port + "/new",
+          "//" + other.url().substr(7) + "/reward"}) {
+        server.redirect("/away", elsewhere);
+        const HttpResponse response = fetch({server.url("/away"), "idx=secret"});
+        EXPECT_EQ(response.status, 0) << elsewhere;
+        EXPECT_EQ(response.body, "") << elsewhere;
+    }
+    EXPECT_THAT(other.requests(), testing::IsEmpty());
+
+    // A redirect within the host is followed as browsers do: only 307 and 308 send the form again.
+    using Request = LoopbackServer::Request;
+    for (const int status : {302, 303, 307, 308}) {
+        server.redirect("/old", "/new", status);
+        EXPECT_EQ(fetch({server.url("/old"), "idx=1"}).body, "moved") << status;
+        const bool again = status >= 307;
+        EXPECT_EQ(server.requests().back(), (Request{again ? "POST" : "GET", "/new", again ? "idx=1" : ""})) << status;
+    }
+}
+
 TEST_F(Http, GivesNoReplyForWhatItCannotOrMustNotFetch) {
     const TemporaryDataFolder folder;
     const std::string secret = "file://" + folder.write("secret", "secret");

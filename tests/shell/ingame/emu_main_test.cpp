@@ -76,7 +76,12 @@ TEST_F(EmuMainTest, AFailedSetUpSaysWhyInOneLine) {
     replaceArchive([](auto& entries) { entries[0][0] ^= 0xFF; });
     EXPECT_THAT(complaintOfSetUp(), HasSubstr("refuses the start state"));
     replaceArchive([](auto& entries) { entries.clear(); });
-    EXPECT_THAT(complaintOfSetUp(), HasSubstr("ROM images"));
+    EXPECT_THAT(complaintOfSetUp(), HasSubstr("holds no ROM images"));
+    // The start state alone, or beside empty entries, would play a black screen.
+    replaceArchive([](auto& entries) { entries.resize(1); });
+    EXPECT_THAT(complaintOfSetUp(), HasSubstr("holds no ROM images"));
+    replaceArchive([](auto& entries) { std::fill(entries.begin() + 1, entries.end(), engine::Bytes{}); });
+    EXPECT_THAT(complaintOfSetUp(), HasSubstr("holds no ROM images"));
 
     engine::setAssetRoots(usualRoots);
     engine::config::setText("archive.key", "NotTheRealKey");

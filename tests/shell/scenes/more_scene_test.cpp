@@ -1,5 +1,7 @@
 #include <set>
 
+#include "platform/engine/base/file_utils.h"
+#include "services/platform/more_manager.h"
 #include "tests/shell/menus_test.h"
 
 namespace {
@@ -81,6 +83,21 @@ TEST_F(MoreGamesScreen, LeadsBackToTheMenuThatOpenedIt) {
     await("MoreScene");
     driver->pressBack();
     await("MainMenu");
+}
+
+TEST_F(MoreGamesScreen, ClampsItsScaleWhateverTheKeptBackgroundHasBecome) {
+    // The manager kept a background of the screen's size; the file changed on disk since, to one that would scale
+    // everything else by 8.
+    launchToMainMenu();
+    std::array<_IconInfo, MoreManager::ICONS_SHOWN> apps;
+    _MoreEtcImgInfo pictures;
+    MoreManager::getInstance().getIconlist(apps, pictures);
+    ASSERT_FALSE(pictures.background.empty());
+    engine::writeFileAtomically(pictures.background, engine::asBytes(MoreGamesSite::png(90, 160, engine::WHITE)));
+    tap("button_more_games");
+    await("MoreScene");
+    ASSERT_FALSE(frames().empty());
+    EXPECT_EQ(frames().front()->getScale(), (Point{MoreManager::MOST_ITEM_SCALE, MoreManager::MOST_ITEM_SCALE}));
 }
 
 TEST_F(MoreGamesScreen, StaysShutWithoutACatalogueOrAUsableBackground) {
