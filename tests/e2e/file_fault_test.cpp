@@ -63,8 +63,8 @@ using Rows = std::map<std::string, std::string>;
 std::optional<Rows> rowsIn(const std::string& folder) {
     sqlite3* connection = nullptr;
     Rows rows;
-    bool read =
-        sqlite3_open_v2((folder + "/data/settings.db").c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    bool read = sqlite3_open_v2((folder + "/data/settings.db").c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) ==
+                SQLITE_OK;
     sqlite3_stmt* statement = nullptr;
     read = read && sqlite3_prepare_v2(connection, "SELECT key, value FROM settings", -1, &statement, nullptr) == 0;
     int result = SQLITE_DONE;
@@ -205,11 +205,13 @@ protected:
         for (const char* kinds : {"changes", "reads"}) {
             fs::remove_all(folder + "/data");
             fs::remove_all(folder + "/cloud");
-            fs::copy(path(action.name + "-base"), folder, fs::copy_options::recursive | fs::copy_options::skip_existing);
+            fs::copy(path(action.name + "-base"), folder,
+                     fs::copy_options::recursive | fs::copy_options::skip_existing);
             const std::string log = folder + "/calls-" + kinds;
-            const Outcome outcome = Process{launch(folder, action.name,
-                                                   {"FILE_FAULTS_LOG=" + log, std::string{"FILE_FAULTS_KINDS="} + kinds})}
-                                        .finish();
+            const Outcome outcome =
+                Process{
+                    launch(folder, action.name, {"FILE_FAULTS_LOG=" + log, std::string{"FILE_FAULTS_KINDS="} + kinds})}
+                    .finish();
             EXPECT_EQ(outcome.exitCode, 0) << outcome;
             EXPECT_EQ(figuresIn(folder), action.after) << kinds;
             calls[kinds[0] == 'r'] = std::ranges::count(engine::readTextFile(log).value_or(""), '\n');
@@ -231,7 +233,8 @@ protected:
             const std::string name = action.name + "-" + faultName + "-" + std::to_string(run.call);
             folders.push_back(prepare(action.name + "-base", name, action.cloudSettings));
             Words faults{"FILE_FAULTS_AT=" + std::to_string(run.call)};
-            faults.push_back(run.fault == Fault::KILL_AFTER ? "FILE_FAULTS_ACTION=kill-after" : "FILE_FAULTS_ACTION=fail");
+            faults.push_back(run.fault == Fault::KILL_AFTER ? "FILE_FAULTS_ACTION=kill-after"
+                                                            : "FILE_FAULTS_ACTION=fail");
             if (run.fault == Fault::FAIL_READ) faults.push_back("FILE_FAULTS_KINDS=reads");
             commands.emplace_back(launch(folders.back(), action.name, faults), launch(folders.back(), "relaunch", {}));
         }
@@ -301,30 +304,50 @@ constexpr uint32_t STARTING_DIAMONDS = 300;
 const std::string BUY_ONE_PACK = "tap button_shop\ntap button_300\nframes 30\n";
 
 TEST_F(FileFaults, NeverLoseAPurchase) {
-    sweepThrough({"purchase", TO_MAIN_MENU + BUY_ONE_PACK, {STARTING_DIAMONDS, 0, false},
-                  {STARTING_DIAMONDS + 300, 0, false}, {}, "", "", {}});
+    sweepThrough({"purchase",
+                  TO_MAIN_MENU + BUY_ONE_PACK,
+                  {STARTING_DIAMONDS, 0, false},
+                  {STARTING_DIAMONDS + 300, 0, false},
+                  {},
+                  "",
+                  "",
+                  {}});
 }
 
 TEST_F(FileFaults, NeverLoseAPurchaseMadeDuringTheStartUpCheck) {
     // The check cannot finish: every answer takes ten minutes.
-    sweepThrough({"purchase-in-check", "wait Title 1800\n" + TO_MAIN_MENU + BUY_ONE_PACK,
-                  {STARTING_DIAMONDS, 0, false}, {STARTING_DIAMONDS + 300, 0, false}, {}, R"("delayMs": 600000,)", "", {}});
+    sweepThrough({"purchase-in-check",
+                  "wait Title 1800\n" + TO_MAIN_MENU + BUY_ONE_PACK,
+                  {STARTING_DIAMONDS, 0, false},
+                  {STARTING_DIAMONDS + 300, 0, false},
+                  {},
+                  R"("delayMs": 600000,)",
+                  "",
+                  {}});
 }
 
 TEST_F(FileFaults, NeverLoseARestoreFromTheCloud) {
     Player elsewhere;
     elsewhere.addDiamond(700, false);
     // The first launch could not finish its check, so the next one restores what the cloud holds by then.
-    sweepThrough({"restore", "wait Title\n" + TO_MAIN_MENU, {STARTING_DIAMONDS, 0, false}, {1000, 0, false},
+    sweepThrough({"restore",
+                  "wait Title\n" + TO_MAIN_MENU,
+                  {STARTING_DIAMONDS, 0, false},
+                  {1000, 0, false},
                   [&](const std::string& folder) {
                       ASSERT_TRUE(engine::writeFileAtomically(folder + "/cloud/player.blob", packRecord(elsewhere)));
                   },
-                  "", R"("delayMs": 600000,)", {}});
+                  "",
+                  R"("delayMs": 600000,)",
+                  {}});
 }
 
 TEST_F(FileFaults, NeverLoseARowOfADamagedStoreWhileMendingIt) {
-    sweepThrough({"mend", "wait Title\n" + TO_MAIN_MENU, {STARTING_DIAMONDS + 300, 0, false},
-                  {STARTING_DIAMONDS + 300, 0, false}, [&](const std::string& folder) {
+    sweepThrough({"mend",
+                  "wait Title\n" + TO_MAIN_MENU,
+                  {STARTING_DIAMONDS + 300, 0, false},
+                  {STARTING_DIAMONDS + 300, 0, false},
+                  [&](const std::string& folder) {
                       dataFolder.write("buy", TO_MAIN_MENU + BUY_ONE_PACK);
                       ASSERT_THAT(Process{launch(folder, "buy", {})}.finish(),
                                   succeedsLogging(testing::HasSubstr("product01 is handed over")));
@@ -334,7 +357,9 @@ TEST_F(FileFaults, NeverLoseARowOfADamagedStoreWhileMendingIt) {
                       file.replace(file.size() - 4096, 4096, 4096, 'x');
                       ASSERT_TRUE(engine::writeFileAtomically(folder + "/data/settings.db", engine::asBytes(file)));
                   },
-                  "", "", {}});
+                  "",
+                  "",
+                  {}});
 }
 
 TEST_F(FileFaults, NeverLoseAStageClearOrPartOfIt) {

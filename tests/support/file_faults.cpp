@@ -224,7 +224,8 @@ ssize_t pwrite64(int descriptor, const void* bytes, size_t count, off64_t at) {
 }
 
 int fsync(int descriptor) {
-    return Call{isFollowed(descriptor) && changesCount(), "fsync", nullptr}.run<int>([&] { return real<int(int)>("fsync")(descriptor); });
+    return Call{isFollowed(descriptor) && changesCount(), "fsync", nullptr}.run<int>(
+        [&] { return real<int(int)>("fsync")(descriptor); });
 }
 
 int fdatasync(int descriptor) {
@@ -255,7 +256,7 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     return Call{(isUnderFolder(from) || isUnderFolder(to)) && changesCount(), "renameat2", to}.run<int>([&] {
         return real<int(int, const char*, int, const char*, unsigned)>("renameat2")(fromFolder, from, toFolder, to,
-                                                                                     flags);
+                                                                                    flags);
     });
 }
 
@@ -271,7 +272,8 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 }
 
 int unlink(const char* path) {
-    return Call{isUnderFolder(path) && changesCount(), "unlink", path}.run<int>([&] { return real<int(const char*)>("unlink")(path); });
+    return Call{isUnderFolder(path) && changesCount(), "unlink", path}.run<int>(
+        [&] { return real<int(const char*)>("unlink")(path); });
 }
 
 int unlinkat(int folder, const char* path, int flags) {

@@ -7,8 +7,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -95,7 +95,8 @@ ssize_t watchedRead(int descriptor, void* bytes, size_t count) {
 }
 
 ssize_t watchedPread(int descriptor, void* bytes, size_t count, off_t at) {
-    return noted(reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(readCalls().pread)(descriptor, bytes, count, at));
+    return noted(
+        reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(readCalls().pread)(descriptor, bytes, count, at));
 }
 
 ssize_t watchedPread64(int descriptor, void* bytes, size_t count, off64_t at) {
@@ -166,7 +167,8 @@ std::optional<bool> namesSuperJournal(const std::string& journal) {
     const std::optional<Bytes> end = readRegularFileEnd(journal, SUPER_JOURNAL_TRAILER);
     if (!end) return std::nullopt;
     if (end->size() < SUPER_JOURNAL_TRAILER) return false;
-    const uint32_t length = uint32_t{(*end)[0]} << 24 | uint32_t{(*end)[1]} << 16 | uint32_t{(*end)[2]} << 8 | (*end)[3];
+    const uint32_t length =
+        uint32_t{(*end)[0]} << 24 | uint32_t{(*end)[1]} << 16 | uint32_t{(*end)[2]} << 8 | (*end)[3];
     return length > 0 && std::ranges::equal(std::span{*end}.last(JOURNAL_MAGIC.size()), JOURNAL_MAGIC);
 }
 
@@ -370,7 +372,8 @@ SettingsStore::Reading SettingsStore::examine() {
         if (attempt > 1) std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
         reading = readOnce();
         if (reading.verdict == Reading::Damaged && ++damagedReadings == 2) return reading;
-        if (reading.verdict == Reading::Readable && (reading.database || reading.replacement || reading.problem.empty()))
+        if (reading.verdict == Reading::Readable &&
+            (reading.database || reading.replacement || reading.problem.empty()))
             return reading;
         // The values are known, and a later open may yet be for writing.
         if (reading.verdict == Reading::Readable) readOnly = std::move(reading);

@@ -41,8 +41,7 @@ struct FailingReads {
     static bool fails(int descriptor) {
         if (file.empty()) return false;
         char name[PATH_MAX];
-        const ssize_t length =
-            readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), name, sizeof name - 1);
+        const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), name, sizeof name - 1);
         if (length < 0 || std::string_view{name, static_cast<size_t>(length)} != file) return false;
         ++seen;
         return seen >= from && seen - from < times;
@@ -523,7 +522,9 @@ TEST_F(Store, MovesAnythingButAFileOfItsOwnBesideItAsideUnopened) {
             EXPECT_EQ(fs::symlink_status(at + ".damaged").type(), made) << where;
             EXPECT_EQ(readTextFile(outside), "outside") << where;
             EXPECT_EQ(readTextFile(inside), "inside") << where;
-            EXPECT_EQ(fs::directory_iterator{folder.path("elsewhere")}->path(), outside) << where;
+            EXPECT_EQ(
+                fs::directory_iterator { folder.path("elsewhere") } -> path(), outside)
+                << where;
             EXPECT_EQ(load("key"), stored) << where;
         }
 }
