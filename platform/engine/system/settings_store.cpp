@@ -516,8 +516,13 @@ bool SettingsStore::replaceFile() {
         return false;
     }
     std::optional<std::string> aside;
-    if (replacement->keepAside && !(aside = keepCopyAside(path))) return false;
-    if (!replacement->keepAside) logError(TAG, path + " " + replacement->fault + ", and is replaced by a new file");
+    if (replacement->keepAside) {
+        if (!(aside = keepCopyAside(path))) return false;
+        // Its second name keeps it from now on, should the rest fail and be tried again.
+        replacement->keepAside = false;
+    } else {
+        logError(TAG, path + " " + replacement->fault + ", and is replaced by a new file");
+    }
     // What SQLite kept beside the old file must not be taken for the new one's.
     for (const char* side : SIDE_FILES)
         if (entryAt(path + side) != Entry::Missing) {
