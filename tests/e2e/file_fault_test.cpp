@@ -129,6 +129,9 @@ struct Action {
     std::string firstSettings;
     // Fields that a later step of the script changes on its own.
     LeftOut apart;
+    // Whether each read of the run fails in turn too. The reads at launch are the same for every action on a healthy
+    // store, so one such action is enough beside the mending one.
+    bool failsEachRead = false;
 };
 
 // A kill just before a call would leave what a kill just after the one before it leaves, so only the second is run.
@@ -225,7 +228,8 @@ protected:
         std::vector<FaultyRun> runs;
         for (long call = 1; call <= changes; ++call)
             for (Fault fault : {Fault::FAIL, Fault::KILL_AFTER}) runs.push_back({call, fault, {}, {}});
-        for (long call = 1; call <= reads; ++call) runs.push_back({call, Fault::FAIL_READ, {}, {}});
+        for (long call = 1; action.failsEachRead && call <= reads; ++call)
+            runs.push_back({call, Fault::FAIL_READ, {}, {}});
         std::vector<std::pair<Words, Words>> commands;
         std::vector<std::string> folders;
         for (const FaultyRun& run : runs) {
@@ -311,7 +315,8 @@ TEST_F(FileFaults, NeverLoseAPurchase) {
                   {},
                   "",
                   "",
-                  {}});
+                  {},
+                  true});
 }
 
 TEST_F(FileFaults, NeverLoseAPurchaseMadeDuringTheStartUpCheck) {
@@ -323,7 +328,8 @@ TEST_F(FileFaults, NeverLoseAPurchaseMadeDuringTheStartUpCheck) {
                   {},
                   R"("delayMs": 600000,)",
                   "",
-                  {}});
+                  {},
+                  false});
 }
 
 TEST_F(FileFaults, NeverLoseARestoreFromTheCloud) {
@@ -339,7 +345,8 @@ TEST_F(FileFaults, NeverLoseARestoreFromTheCloud) {
                   },
                   "",
                   R"("delayMs": 600000,)",
-                  {}});
+                  {},
+                  false});
 }
 
 TEST_F(FileFaults, NeverLoseARowOfADamagedStoreWhileMendingIt) {
@@ -359,7 +366,8 @@ TEST_F(FileFaults, NeverLoseARowOfADamagedStoreWhileMendingIt) {
                   },
                   "",
                   "",
-                  {}});
+                  {},
+                  true});
 }
 
 TEST_F(FileFaults, NeverLoseAStageClearOrPartOfIt) {
@@ -375,7 +383,8 @@ TEST_F(FileFaults, NeverLoseAStageClearOrPartOfIt) {
                   "",
                   "",
                   // The review prompt after the play asks its own question.
-                  {"reviewed_"}});
+                  {"reviewed_"},
+                  false});
 }
 
 }  // namespace
