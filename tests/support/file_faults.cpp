@@ -2,15 +2,17 @@
 // them, makes that call fail or kills the process just before or just after it. It shows what a full disk, a failing
 // device or a sudden end does to what the game has stored. Any thread may make the calls; they are counted in order.
 //
-//     FILE_FAULTS_FOLDER   only paths that begin with it count; an absolute path, ending in '/'
+//     FILE_FAULTS_FOLDER   only the folder itself and the paths below it count; an absolute path
 //     FILE_FAULTS_AT       the call to act on, from 1; with none, calls are only counted
 //     FILE_FAULTS_ACTION   fail (the default), kill-before or kill-after
 //     FILE_FAULTS_ERRNO    what a failed call sets errno to (EIO by default)
+//     FILE_FAULTS_KINDS    changes (the default) or reads: which calls count
 //     FILE_FAULTS_LOG      a file that gets a line for each call counted: its number, its name and its path
 //
-// The calls counted: an open that may write, write and pwrite, fsync and fdatasync, ftruncate, rename, link and unlink
-// (and their variants with an "at" or a "64"). A call on a descriptor counts when the descriptor was opened under the
-// folder, whatever its flags, so that syncing the folder itself counts too.
+// The changes counted: an open that may write, write and pwrite, fsync and fdatasync, ftruncate, rename, link and
+// unlink (and their variants with an "at", a "2" or a "64"). The reads counted: read, pread and pread64. A call on a
+// descriptor counts when the descriptor was opened under the folder, whatever its flags, so that syncing the folder
+// itself counts too.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,14 +41,18 @@ Function* real(const char* name) {
 }
 
 struct Settings {
+    // Without a slash at its end.
     std::string folder;
     long at = 0;
     Action action = Action::FAIL;
     int error = EIO;
+    bool countsReads = false;
     int log = -1;
 
     Settings() {
         if (const char* named = std::getenv("FILE_FAULTS_FOLDER")) folder = named;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (const char* named = std::getenv("FILE_FAULTS_KINDS")) countsReads = std::string_view{named} == "reads";
         if (const char* number = std::getenv("FILE_FAULTS_AT")) at = std::atol(number);
         if (const char* named = std::getenv("FILE_FAULTS_ACTION")) {
             const std::string_view word = named;
@@ -72,8 +78,12 @@ long counted = 0;
 
 bool isUnderFolder(const char* path) {
     const std::string& folder = settings().folder;
-    return path && !folder.empty() && std::strncmp(path, folder.c_str(), folder.size()) == 0;
+    return path && !folder.empty() && std::strncmp(path, folder.c_str(), folder.size()) == 0 &&
+           (path[folder.size()] == '\0' || path[folder.size()] == '/');
 }
+
+bool changesCount() { return !settings().countsReads; }
+bool readsCount() { return settings().countsReads; }
 
 bool isFollowed(int descriptor) {
     return descriptor >= 0 && descriptor < FOLLOWED_DESCRIPTORS && underFolder[descriptor];
@@ -129,7 +139,7 @@ bool mayWrite(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUN
 // A path relative to a descriptor other than the working folder's is compared as it is, and so does not count.
 int opened(const char* name, int folder, const char* path, int flags, mode_t mode) {
     const bool under = isUnderFolder(path);
-    Call call{under && mayWrite(flags), name, path};
+    Call call{under && mayWrite(flags) && changesCount(), name, path};
     const int descriptor = call.run<int>([&] {
         return folder == AT_FDCWD ? real<int(const char*, int, ...)>(name)(path, flags, mode)
                                   : real<int(int, const char*, int, ...)>(name)(folder, path, flags, mode);
@@ -178,72 +188,96 @@ int openat64(int folder, const char* path, int flags, ...) {
     return opened("openat64", folder, path, flags, mode);
 }
 
+ssize_t read(int descriptor, void* bytes, size_t count) {
+    return Call{isFollowed(descriptor) && readsCount(), "read", nullptr}.run<ssize_t>(
+        [&] { return real<ssize_t(int, void*, size_t)>("read")(descriptor, bytes, count); });
+}
+
+ssize_t pread(int descriptor, void* bytes, size_t count, off_t at) {
+    return Call{isFollowed(descriptor) && readsCount(), "pread", nullptr}.run<ssize_t>(
+        [&] { return real<ssize_t(int, void*, size_t, off_t)>("pread")(descriptor, bytes, count, at); });
+}
+
+ssize_t pread64(int descriptor, void* bytes, size_t count, off64_t at) {
+    return Call{isFollowed(descriptor) && readsCount(), "pread64", nullptr}.run<ssize_t>(
+        [&] { return real<ssize_t(int, void*, size_t, off64_t)>("pread64")(descriptor, bytes, count, at); });
+}
+
 int close(int descriptor) {
     follow(descriptor, false);
     return real<int(int)>("close")(descriptor);
 }
 
 ssize_t write(int descriptor, const void* bytes, size_t count) {
-    return Call{isFollowed(descriptor), "write", nullptr}.run<ssize_t>(
+    return Call{isFollowed(descriptor) && changesCount(), "write", nullptr}.run<ssize_t>(
         [&] { return real<ssize_t(int, const void*, size_t)>("write")(descriptor, bytes, count); });
 }
 
 ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t at) {
-    return Call{isFollowed(descriptor), "pwrite", nullptr}.run<ssize_t>(
+    return Call{isFollowed(descriptor) && changesCount(), "pwrite", nullptr}.run<ssize_t>(
         [&] { return real<ssize_t(int, const void*, size_t, off_t)>("pwrite")(descriptor, bytes, count, at); });
 }
 
 ssize_t pwrite64(int descriptor, const void* bytes, size_t count, off64_t at) {
-    return Call{isFollowed(descriptor), "pwrite64", nullptr}.run<ssize_t>(
+    return Call{isFollowed(descriptor) && changesCount(), "pwrite64", nullptr}.run<ssize_t>(
         [&] { return real<ssize_t(int, const void*, size_t, off64_t)>("pwrite64")(descriptor, bytes, count, at); });
 }
 
 int fsync(int descriptor) {
-    return Call{isFollowed(descriptor), "fsync", nullptr}.run<int>([&] { return real<int(int)>("fsync")(descriptor); });
+    return Call{isFollowed(descriptor) && changesCount(), "fsync", nullptr}.run<int>(
+        [&] { return real<int(int)>("fsync")(descriptor); });
 }
 
 int fdatasync(int descriptor) {
-    return Call{isFollowed(descriptor), "fdatasync", nullptr}.run<int>(
+    return Call{isFollowed(descriptor) && changesCount(), "fdatasync", nullptr}.run<int>(
         [&] { return real<int(int)>("fdatasync")(descriptor); });
 }
 
 int ftruncate(int descriptor, off_t length) {
-    return Call{isFollowed(descriptor), "ftruncate", nullptr}.run<int>(
+    return Call{isFollowed(descriptor) && changesCount(), "ftruncate", nullptr}.run<int>(
         [&] { return real<int(int, off_t)>("ftruncate")(descriptor, length); });
 }
 
 int ftruncate64(int descriptor, off64_t length) {
-    return Call{isFollowed(descriptor), "ftruncate64", nullptr}.run<int>(
+    return Call{isFollowed(descriptor) && changesCount(), "ftruncate64", nullptr}.run<int>(
         [&] { return real<int(int, off64_t)>("ftruncate64")(descriptor, length); });
 }
 
 int rename(const char* from, const char* to) {
-    return Call{isUnderFolder(from) || isUnderFolder(to), "rename", to}.run<int>(
+    return Call{(isUnderFolder(from) || isUnderFolder(to)) && changesCount(), "rename", to}.run<int>(
         [&] { return real<int(const char*, const char*)>("rename")(from, to); });
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
-    return Call{isUnderFolder(from) || isUnderFolder(to), "renameat", to}.run<int>(
+    return Call{(isUnderFolder(from) || isUnderFolder(to)) && changesCount(), "renameat", to}.run<int>(
         [&] { return real<int(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder, to); });
 }
 
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    return Call{(isUnderFolder(from) || isUnderFolder(to)) && changesCount(), "renameat2", to}.run<int>([&] {
+        return real<int(int, const char*, int, const char*, unsigned)>("renameat2")(fromFolder, from, toFolder, to,
+                                                                                    flags);
+    });
+}
+
 int link(const char* from, const char* to) {
-    return Call{isUnderFolder(to), "link", to}.run<int>(
+    return Call{isUnderFolder(to) && changesCount(), "link", to}.run<int>(
         [&] { return real<int(const char*, const char*)>("link")(from, to); });
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-    return Call{isUnderFolder(to), "linkat", to}.run<int>([&] {
+    return Call{isUnderFolder(to) && changesCount(), "linkat", to}.run<int>([&] {
         return real<int(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
     });
 }
 
 int unlink(const char* path) {
-    return Call{isUnderFolder(path), "unlink", path}.run<int>([&] { return real<int(const char*)>("unlink")(path); });
+    return Call{isUnderFolder(path) && changesCount(), "unlink", path}.run<int>(
+        [&] { return real<int(const char*)>("unlink")(path); });
 }
 
 int unlinkat(int folder, const char* path, int flags) {
-    return Call{isUnderFolder(path), "unlinkat", path}.run<int>(
+    return Call{isUnderFolder(path) && changesCount(), "unlinkat", path}.run<int>(
         [&] { return real<int(int, const char*, int)>("unlinkat")(folder, path, flags); });
 }
 

@@ -71,23 +71,24 @@ void logFailure(std::string_view action, std::string_view path, int error = errn
 
 class Descriptor {
 public:
-    explicit Descriptor(int opened) : number(opened) {}
+    explicit Descriptor(int opened) : descriptor(opened) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
-        if (isOpen()) close(number);
+        if (isOpen()) close(descriptor);
     }
 
-    bool isOpen() const { return number >= 0; }
+    bool isOpen() const { return descriptor >= 0; }
+    int number() const { return descriptor; }
     // None for anything but a regular file, or if it cannot be told.
     std::optional<uintmax_t> regularFileSize() const {
         struct stat status {};
-        if (fstat(number, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
         return static_cast<uintmax_t>(status.st_size);
     }
-    bool sync() const { return fsync(number) == 0; }
+    bool sync() const { return fsync(descriptor) == 0; }
     // Without waiting. The lock goes with the descriptor, and so with the process.
-    bool lock() const { return flock(number, LOCK_EX | LOCK_NB) == 0; }
+    bool lock() const { return flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
 
     // Returns 0 or the error. Reads one byte past the limit at most, to tell a full file from a longer one.
     int readAll(Bytes& content, size_t limit) const {
@@ -95,7 +96,7 @@ public:
         for (;;) {
             const size_t room = limit - content.size();
             const size_t wanted = room < block.size() ? room + 1 : block.size();
-            const ssize_t count = read(number, block.data(), wanted);
+            const ssize_t count = read(descriptor, block.data(), wanted);
             if (count == 0) return 0;
             if (count > 0) content.insert(content.end(), block.begin(), block.begin() + count);
             if (content.size() > limit) return EFBIG;
@@ -105,7 +106,7 @@ public:
 
     bool writeAll(std::span<const uint8_t> content) const {
         while (!content.empty()) {
-            const ssize_t count = write(number, content.data(), content.size());
+            const ssize_t count = write(descriptor, content.data(), content.size());
             if (count > 0) content = content.subspan(count);
             if (count < 0 && errno != EINTR) return false;
         }
@@ -113,7 +114,7 @@ public:
     }
 
 private:
-    int number;
+    int descriptor;
 };
 
 // Gives the filled file the path's name, by a rename that replaces whatever the path held or else by one that never
@@ -144,7 +145,7 @@ int writeWhole(const std::string& path, std::span<const uint8_t> content, bool r
         return error;
     }
     // The new name outlasts a power cut only once the folder has reached the disk too.
-    Descriptor{open(folder.c_str(), O_RDONLY | O_CLOEXEC)}.sync();
+    syncFolder(folder);
     return 0;
 }
 
@@ -281,6 +282,12 @@ Entry entryAt(const std::string& path) {
     return errno == ENOENT ? Entry::Missing : Entry::Unknown;
 }
 
+unsigned namesOfFileAt(const std::string& path) {
+    struct stat status {};
+    if (holdsNul(path) || lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    return static_cast<unsigned>(status.st_nlink);
+}
+
 std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     // Opening some devices does something of its own, so the file is looked at before it is opened.
     if (entryAt(path) != Entry::RegularFile) return std::nullopt;
@@ -289,6 +296,23 @@ std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     Bytes content;
     if (file.isOpen() && file.regularFileSize().has_value() && file.readAll(content, limit) == 0) return content;
     return std::nullopt;
+}
+
+std::optional<Bytes> readRegularFileEnd(const std::string& path, size_t count) {
+    if (entryAt(path) != Entry::RegularFile) return std::nullopt;
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    const std::optional<uintmax_t> size = file.isOpen() ? file.regularFileSize() : std::nullopt;
+    if (!size) return std::nullopt;
+    const uintmax_t start = *size > count ? *size - count : 0;
+    if (lseek(file.number(), static_cast<off_t>(start), SEEK_SET) < 0) return std::nullopt;
+    Bytes content;
+    if (file.readAll(content, count) != 0) return std::nullopt;
+    return content;
+}
+
+bool syncFolder(const std::string& folder) {
+    const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return opened.isOpen() && opened.sync();
 }
 
 void removeUnfinishedWrites(const std::string& folder) {

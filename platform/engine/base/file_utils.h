@@ -77,10 +77,18 @@ int renameWithoutReplacing(const std::string& from, const std::string& to);
 enum class Entry { Missing, RegularFile, Other, Unknown };
 Entry entryAt(const std::string& path);
 
+// How many names the regular file at the path has, a link at the path not followed; 0 when there is none.
+unsigned namesOfFileAt(const std::string& path);
+
 // The content of the regular file at the path. A link, pipe, device or folder there is neither followed nor opened,
 // so nothing waits on it, and reads as nothing; so does a file that cannot be read or holds more than `limit` bytes.
 // Nothing is logged.
 std::optional<Bytes> readRegularFile(const std::string& path, size_t limit = NO_LIMIT);
+// The last `count` bytes of the regular file at the path, or all of it if it is shorter, read on the same terms.
+std::optional<Bytes> readRegularFileEnd(const std::string& path, size_t count);
+
+// Makes the names given, changed or removed in the folder outlast a power cut. Returns whether it could.
+bool syncFolder(const std::string& folder);
 
 // Removes what writes of files in the folder left behind when they were cut short, as by a kill, and leaves alone those
 // that another process has under way. Whatever cannot be removed stays.

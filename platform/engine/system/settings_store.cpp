@@ -1,11 +1,14 @@
 #include "platform/engine/system/settings_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -21,9 +24,9 @@ namespace {
 constexpr std::string_view TAG = "store";
 // How long to wait for another copy of the game that is writing to the same file.
 constexpr int BUSY_TIMEOUT_MS = 2000;
-// A launch tries this often to open the file for writing, since a file call may fail once for reasons that soon pass
-// (a full table of descriptors, a read error).
-constexpr int LAUNCH_OPEN_ATTEMPTS = 3;
+// The store tries this often to read the file, since a file call may fail once for reasons that soon pass (a full table
+// of descriptors, a read error).
+constexpr int OPEN_ATTEMPTS = 3;
 constexpr std::chrono::milliseconds OPEN_RETRY_PAUSE{20};
 
 struct SharedStore {
@@ -52,7 +55,82 @@ SharedReconciler& sharedReconciler() {
 // Taken by every store of the process, so that no copy read from one store passes for a copy read from another.
 std::atomic<uint64_t> lastGeneration{0};
 
-// Returns the file's new name, or nothing if it could not be moved. Nothing already at a name is replaced. The log
+// What SQLite opens beside the store: its rollback journal, and the log and index of a file kept in the other mode.
+constexpr std::array SIDE_FILES{"-journal", "-wal", "-shm"};
+// Where a rollback journal ends when it names a super-journal, whose files SQLite deletes once it has played it back:
+// the name's length, its checksum and the journal's magic.
+constexpr size_t SUPER_JOURNAL_TRAILER = 16;
+constexpr std::array<uint8_t, 8> JOURNAL_MAGIC{0xD9, 0xD5, 0x05, 0xF9, 0x20, 0xA1, 0x63, 0xD7};
+// The new file is made under this name beside the store, and takes the store's name only once it is whole.
+constexpr std::string_view NEW_FILE_SUFFIX = ".new";
+// Of a damaged file that must be copied aside, where the file system cannot give it a second name.
+constexpr size_t LARGEST_COPY_ASIDE = 64 << 20;
+
+// SQLite reports a read that the device refused as a damaged file, so the reads that fail are counted here, for each
+// thread, since SQLite reads on the thread that asks it.
+thread_local unsigned failedReads = 0;
+thread_local int lastReadError = 0;
+
+ssize_t noted(ssize_t result) {
+    if (result < 0 && errno != EINTR && errno != EAGAIN) {
+        ++failedReads;
+        lastReadError = errno;
+    }
+    return result;
+}
+
+struct ReadCalls {
+    sqlite3_syscall_ptr read = nullptr;
+    sqlite3_syscall_ptr pread = nullptr;
+    sqlite3_syscall_ptr pread64 = nullptr;
+};
+
+ReadCalls& readCalls() {
+    static ReadCalls calls;
+    return calls;
+}
+
+ssize_t watchedRead(int descriptor, void* bytes, size_t count) {
+    return noted(reinterpret_cast<ssize_t (*)(int, void*, size_t)>(readCalls().read)(descriptor, bytes, count));
+}
+
+ssize_t watchedPread(int descriptor, void* bytes, size_t count, off_t at) {
+    return noted(
+        reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(readCalls().pread)(descriptor, bytes, count, at));
+}
+
+ssize_t watchedPread64(int descriptor, void* bytes, size_t count, off64_t at) {
+    return noted(
+        reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(readCalls().pread64)(descriptor, bytes, count, at));
+}
+
+// Before the first connection, since SQLite takes no change of its calls while one is open.
+void watchReads() {
+    static std::once_flag watched;
+    std::call_once(watched, [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        const std::pair<const char*, std::pair<sqlite3_syscall_ptr*, sqlite3_syscall_ptr>> calls[] = {
+            {"read", {&readCalls().read, reinterpret_cast<sqlite3_syscall_ptr>(&watchedRead)}},
+            {"pread", {&readCalls().pread, reinterpret_cast<sqlite3_syscall_ptr>(&watchedPread)}},
+            {"pread64", {&readCalls().pread64, reinterpret_cast<sqlite3_syscall_ptr>(&watchedPread64)}},
+        };
+        for (const auto& [name, call] : calls) {
+            *call.first = vfs->xGetSystemCall(vfs, name);
+            if (*call.first) vfs->xSetSystemCall(vfs, name, call.second);
+        }
+    });
+}
+
+// The file at the path, when it is there in the folder named by the path and not by a link to it, so that SQLite, which
+// refuses every link on the way, refuses only a link at the store's own name.
+std::string followingTheFolder(const std::string& path) {
+    const std::filesystem::path name{path};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(name.parent_path(), error);
+    return error ? path : (folder / name.filename()).string();
+}
+
+// Returns the entry's new name, or nothing if it could not be moved. Nothing already at a name is replaced. The log
 // says what is wrong with it, as in "is damaged", and where it went.
 std::optional<std::string> moveAside(const std::string& path, const std::string& fault) {
     std::string aside = path + ".damaged";
@@ -61,10 +139,54 @@ std::optional<std::string> moveAside(const std::string& path, const std::string&
         if (error == EEXIST) continue;
         logError(TAG, path + " " + fault + " and " + (error ? "cannot be moved aside" : "was moved to " + aside));
         if (error) return std::nullopt;
-        // A journal left behind would be played back into the new file.
-        renameWithoutReplacing(path + "-journal", aside + "-journal");
         return aside;
     }
+}
+
+// Gives the damaged file a second name aside, or else a copy there, so that it outlives the new file that takes its
+// name. Returns that name, or nothing.
+std::optional<std::string> keepCopyAside(const std::string& path) {
+    std::optional<Bytes> content;
+    std::string aside = path + ".damaged";
+    for (int copy = 2;; aside = path + ".damaged-" + std::to_string(copy++)) {
+        int error = link(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error && error != EEXIST) {
+            // A file system that gives a file one name only.
+            if (!content) content = readRegularFile(path, LARGEST_COPY_ASIDE);
+            error = content ? createFileAtomically(aside, *content) : EFBIG;
+        }
+        if (error == EEXIST) continue;
+        logError(TAG, path + " is damaged and " + (error ? "cannot be kept aside" : "was moved to " + aside));
+        if (error) return std::nullopt;
+        return aside;
+    }
+}
+
+// Whether the rollback journal at the path ends by naming a super-journal; nothing if that cannot be read.
+std::optional<bool> namesSuperJournal(const std::string& journal) {
+    const std::optional<Bytes> end = readRegularFileEnd(journal, SUPER_JOURNAL_TRAILER);
+    if (!end) return std::nullopt;
+    if (end->size() < SUPER_JOURNAL_TRAILER) return false;
+    const uint32_t length =
+        uint32_t{(*end)[0]} << 24 | uint32_t{(*end)[1]} << 16 | uint32_t{(*end)[2]} << 8 | (*end)[3];
+    return length > 0 && std::ranges::equal(std::span{*end}.last(JOURNAL_MAGIC.size()), JOURNAL_MAGIC);
+}
+
+// What is wrong with the entry at a name that SQLite opens beside the store, as in "is not a regular file"; empty if
+// nothing is. SQLite would wait on a pipe there, write through a link or through another name of the file, and play a
+// journal back into the store that names other files for it to delete.
+std::optional<std::string> faultOfSideFile(const std::string& file, bool isJournal) {
+    switch (entryAt(file)) {
+        case Entry::Missing:
+        case Entry::Unknown: return std::string{};
+        case Entry::Other: return "is not a regular file";
+        case Entry::RegularFile: break;
+    }
+    if (namesOfFileAt(file) > 1) return "is a file with other names";
+    if (!isJournal) return std::string{};
+    const std::optional<bool> namesOthers = namesSuperJournal(file);
+    if (!namesOthers) return std::nullopt;
+    return *namesOthers ? "names other files to delete" : "";
 }
 
 std::string problemOf(const std::string& file, int error) {
@@ -90,8 +212,8 @@ class SettingsStore::Database {
 public:
     explicit Database(const std::string& path) {
         // A link at the name could lead anywhere.
-        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr);
+        sqlite3_open_v2(followingTheFolder(path).c_str(), &connection,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         sqlite3_busy_timeout(connection, BUSY_TIMEOUT_MS);
     }
     Database(const Database&) = delete;
@@ -122,6 +244,7 @@ public:
 
     // Of the last failure. With these fixed statements, a plain error means that the table is not ours.
     bool isDamaged() const { return failure == SQLITE_CORRUPT || failure == SQLITE_NOTADB || failure == SQLITE_ERROR; }
+    // As when the file has left its name since it was opened.
     bool wasRefusedAsReadOnly() const { return failure == SQLITE_READONLY; }
     bool isBusy() const { return failure == SQLITE_BUSY || failure == SQLITE_LOCKED; }
     std::string problem() const { return sqlite3_errstr(failure); }
@@ -179,6 +302,29 @@ private:
     int failure = SQLITE_OK;
 };
 
+// What a look at the file found.
+struct SettingsStore::Reading {
+    enum Verdict { Readable, OutOfReach, Damaged } verdict = OutOfReach;
+    // All that it holds, or for a damaged file all that could be read; nothing if it is out of reach.
+    Values values;
+    // When it can be written.
+    std::unique_ptr<Database> database;
+    std::optional<Replacement> replacement;
+    // Of what was at the store's name, which is not kept.
+    bool lost = false;
+    // Why it is out of reach or cannot be written.
+    std::string problem;
+    // Another copy of the game holds it, and has been waited for already.
+    bool busy = false;
+
+    static Reading outOfReach(std::string problem, bool lost) {
+        Reading reading;
+        reading.problem = std::move(problem);
+        reading.lost = lost;
+        return reading;
+    }
+};
+
 SettingsStore& SettingsStore::shared() {
     std::lock_guard lock{sharedStore().mutex};
     auto& store = sharedStore().store;
@@ -199,83 +345,112 @@ void SettingsStore::reconcileWith(Reconciler reconciler) {
 SettingsStore::SettingsStore(std::string file) : path(std::move(file)), generation_(++lastGeneration) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path{path}.parent_path(), ignored);
-    switch (open(stored, LAUNCH_OPEN_ATTEMPTS)) {
-        case Opened::Readable: break;
-        case Opened::Damaged:
-            damaged = true;
-            replaceDamagedFile("is damaged");
-            break;
-        // Whatever is there is no store of ours, and it is not opened, lest the game wait on a pipe or write through a
-        // link; moving it aside keeps it as it was.
-        case Opened::NotAFile:
-            damaged = true;
-            replaceDamagedFile("is not a regular file");
-            break;
-        // The game will go on from its defaults, and those must not replace values that are only out of reach.
-        case Opened::OutOfReach: outOfReach = true; break;
-    }
+    watchReads();
+    Reading reading = examine();
+    // The game will go on from its defaults, and those must not replace values that are only out of reach.
+    blind = reading.verdict == Reading::OutOfReach;
+    adopt(std::move(reading));
+    // What could be read of a damaged file is in a new one before the game goes on.
+    if (replacement) replaceFile();
 }
 
 SettingsStore::~SettingsStore() {
-    if (!flush()) lostValues = true;
+    std::lock_guard lock{mutex};
+    // A damaged file that could not be replaced still holds what was read of it.
+    if (!flushUnlocked() && !unflushed.empty()) lostValues = true;
 }
 
 bool SettingsStore::hasLostValues() { return lostValues; }
 
-SettingsStore::Opened SettingsStore::open(Values& found, int attempts) {
-    for (int attempt = 1;; ++attempt) {
-        const Entry entry = entryAt(path);
-        bool worthRetrying = attempt < attempts;
-        if (entry == Entry::Other) {
-            openProblem = "it is not a regular file";
-            return Opened::NotAFile;
-        }
-        if (!setAsideStrangeJournal()) {
-            // The store stays shut rather than wait on it.
-            logError(TAG, "cannot open " + path + ": " + openProblem);
-            return Opened::OutOfReach;
-        }
-        found.clear();
-        auto opened = std::make_unique<Database>(path);
-        const bool read = opened->load(found);
-        if (read && opened->isWritable()) {
-            database = std::move(opened);
-            return Opened::Readable;
-        }
-        if (!read && opened->isDamaged()) return Opened::Damaged;
-        openProblem = read ? "it can only be read" : opened->problem();
-        // Another copy of the game that holds the file has been waited for already.
-        worthRetrying = worthRetrying && !opened->isBusy();
-        if (read && !worthRetrying) {
-            // The values are known: writes wait for a flush that can open the file for writing.
-            logError(TAG, "cannot open " + path + " for writing: " + openProblem);
-            return Opened::Readable;
-        }
-        if (!worthRetrying) {
-            logError(TAG, "cannot open " + path + ": " + openProblem);
-            // Where no file was, nothing can be out of reach.
-            return entry == Entry::Missing && entryAt(path) == Entry::Missing ? Opened::Readable : Opened::OutOfReach;
-        }
-        std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
+// Reads the file a few times if need be, since a read may fail once for reasons that soon pass, and a read that brings
+// back something else than the file holds may pass for damage. Damage counts only when two readings show it.
+SettingsStore::Reading SettingsStore::examine() {
+    Reading reading;
+    std::optional<Reading> readOnly;
+    int damagedReadings = 0;
+    for (int attempt = 1; attempt <= OPEN_ATTEMPTS; ++attempt) {
+        if (attempt > 1) std::this_thread::sleep_for(OPEN_RETRY_PAUSE);
+        reading = readOnce();
+        if (reading.verdict == Reading::Damaged && ++damagedReadings == 2) return reading;
+        if (reading.verdict == Reading::Readable &&
+            (reading.database || reading.replacement || reading.problem.empty()))
+            return reading;
+        // The values are known, and a later open may yet be for writing.
+        if (reading.verdict == Reading::Readable) readOnly = std::move(reading);
+        if (reading.busy) break;
     }
+    if (readOnly) {
+        // Writes wait for a flush that can open the file for writing.
+        logError(TAG, "cannot open " + path + " for writing: " + readOnly->problem);
+        return std::move(*readOnly);
+    }
+    if (reading.verdict == Reading::Damaged) reading = Reading::outOfReach("it read as damaged only once", false);
+    logError(TAG, "cannot open " + path + ": " + reading.problem);
+    return reading;
 }
 
-// SQLite opens the journal by its name, and would wait on a pipe there or write through a link.
-bool SettingsStore::setAsideStrangeJournal() {
-    const std::string journal = path + "-journal";
-    if (entryAt(journal) != Entry::Other) return true;
-    const std::optional<std::string> aside = moveAside(journal, "is not a regular file");
-    if (!aside) openProblem = "its journal is not a regular file";
-    return aside.has_value();
+SettingsStore::Reading SettingsStore::readOnce() {
+    Reading reading;
+    Entry entry = entryAt(path);
+    if (entry == Entry::Other) {
+        // Whatever is there is no store of ours, and it is not opened, lest the game wait on a pipe or write through a
+        // link; moving it aside keeps it as it was.
+        reading.lost = true;
+        if (!moveAside(path, "is not a regular file")) return Reading::outOfReach("it is not a regular file", true);
+        entry = Entry::Missing;
+    }
+    for (const char* side : SIDE_FILES) {
+        const std::optional<std::string> fault = faultOfSideFile(path + side, side == SIDE_FILES[0]);
+        if (!fault) return Reading::outOfReach(std::string{"its "} + side + " cannot be read", reading.lost);
+        if (!fault->empty() && !moveAside(path + side, *fault))
+            return Reading::outOfReach(std::string{"its "} + side + " " + *fault, reading.lost);
+    }
+    // Another name of the file may be anywhere, and must keep what it holds.
+    const bool shared = namesOfFileAt(path) > 1;
+
+    const unsigned failedBefore = failedReads;
+    auto opened = std::make_unique<Database>(path);
+    const bool read = opened->load(reading.values);
+    const bool readsFailed = failedReads != failedBefore;
+    if (read && !readsFailed) {
+        reading.verdict = Reading::Readable;
+        if (shared)
+            reading.replacement = Replacement{"is a file with other names", false};
+        else if (opened->isWritable())
+            reading.database = std::move(opened);
+        else
+            reading.problem = "it can only be read";
+        return reading;
+    }
+    if (!read && !readsFailed && opened->isDamaged()) {
+        reading.verdict = Reading::Damaged;
+        reading.replacement = Replacement{"is damaged", !shared};
+        return reading;
+    }
+    // Nothing of a file half read stands for what it holds.
+    reading.values.clear();
+    reading.busy = opened->isBusy();
+    reading.problem = readsFailed ? std::system_category().message(lastReadError) : opened->problem();
+    // Where no file was, nothing can be out of reach.
+    if (entry == Entry::Missing && entryAt(path) == Entry::Missing) reading.verdict = Reading::Readable;
+    return reading;
+}
+
+// Takes what the reading found for what the file holds. While the store was blind, what was written meanwhile is
+// settled with it first.
+void SettingsStore::adopt(Reading reading) {
+    damaged = damaged || reading.lost || reading.verdict == Reading::Damaged;
+    openProblem = reading.problem;
+    if (reading.verdict == Reading::OutOfReach) return;
+    if (std::exchange(blind, false)) reconcile(reading.values);
+    stored = std::move(reading.values);
+    database = std::move(reading.database);
+    replacement = std::move(reading.replacement);
 }
 
 void SettingsStore::reopen() {
     database.reset();
-    Values found;
-    // A file damaged since will be moved aside by the next launch, which may also find more in it.
-    if (open(found, 1) != Opened::Readable) return;
-    if (std::exchange(outOfReach, false)) reconcile(found);
-    stored = std::move(found);
+    adopt(examine());
 }
 
 void SettingsStore::reconcile(const Values& found) {
@@ -297,28 +472,75 @@ void SettingsStore::reconcile(const Values& found) {
     generation_ = ++lastGeneration;
 }
 
-void SettingsStore::replaceDamagedFile(const std::string& fault) {
-    database.reset();
-    const std::optional<std::string> aside = moveAside(path, fault);
-    if (!aside) {
-        openProblem = "it " + fault;
-        return;
-    }
-    database = std::make_unique<Database>(path);
-    // The new file starts empty, so what could be read goes into it now or else with a later flush.
-    unflushed = std::exchange(stored, {});
-    if (save(unflushed)) stored = std::exchange(unflushed, {});
-}
-
-bool SettingsStore::save(const Values& values) {
-    if (database && database->save(values)) return true;
-    // The file may have been opened again under the connection, or been moved.
-    if (database && database->wasRefusedAsReadOnly()) {
-        reopen();
-        if (database && database->save(values)) return true;
+// Writes what waits into the file, or into the new file that replaces it. Returns whether it is stored.
+bool SettingsStore::storeWaiting() {
+    for (bool writtenAgain = false;; writtenAgain = true) {
+        if (!database && !replacement) reopen();
+        if (replacement) return replaceFile();
+        if (database && database->save(unflushed)) return true;
+        // SQLite writes no more to a file that has left its name since it was opened.
+        if (!database || !database->wasRefusedAsReadOnly() || writtenAgain) break;
+        writeAllAgain();
     }
     logError(TAG, "cannot save to " + path + ": " + (database ? database->problem() : openProblem));
     return false;
+}
+
+// The file was deleted or replaced: whatever is at the name now gets all that the game holds.
+void SettingsStore::writeAllAgain() {
+    logError(TAG, path + " was deleted or replaced while the game ran, so all that it held is written again");
+    for (auto& [key, value] : stored) unflushed.try_emplace(key, std::move(value));
+    stored.clear();
+    reopen();
+}
+
+// Makes the new file whole beside the old one and then gives it the old one's name, so that a kill at any moment leaves
+// one of the two there with every value.
+bool SettingsStore::replaceFile() {
+    database.reset();
+    const std::string made = path + std::string{NEW_FILE_SUFFIX};
+    Values all = unflushed;
+    all.insert(stored.begin(), stored.end());
+    // Whatever an earlier try left there, or anything else, is nothing of ours.
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) std::remove((made + side).c_str());
+    bool saved = false;
+    std::string problem;
+    {
+        Database fresh{made};
+        saved = fresh.isWritable() && fresh.save(all);
+        problem = fresh.problem();
+    }
+    if (!saved) {
+        std::remove(made.c_str());
+        logError(TAG, "cannot save to " + path + ", as its new file " + made + " cannot be made: " + problem);
+        return false;
+    }
+    std::optional<std::string> aside;
+    if (replacement->keepAside) {
+        if (!(aside = keepCopyAside(path))) return false;
+        // Its second name keeps it from now on, should the rest fail and be tried again.
+        replacement->keepAside = false;
+    } else {
+        logError(TAG, path + " " + replacement->fault + ", and is replaced by a new file");
+    }
+    // What SQLite kept beside the old file must not be taken for the new one's.
+    for (const char* side : SIDE_FILES)
+        if (entryAt(path + side) != Entry::Missing) {
+            if (aside) renameWithoutReplacing(path + side, *aside + side);
+            std::remove((path + side).c_str());
+        }
+    if (std::rename(made.c_str(), path.c_str()) != 0) {
+        logError(TAG, "cannot save to " + path + ": " + std::system_category().message(errno));
+        return false;
+    }
+    syncFolder(std::filesystem::path{path}.parent_path());
+    replacement.reset();
+    stored = std::move(all);
+    unflushed.clear();
+    database = std::make_unique<Database>(path);
+    // The next flush opens it again.
+    if (!database->isWritable()) database.reset();
+    return true;
 }
 
 const Bytes* SettingsStore::find(const std::string& key) const {
@@ -349,19 +571,20 @@ void SettingsStore::writeUnlocked(const std::string& key, std::span<const uint8_
 
 bool SettingsStore::flush() {
     std::lock_guard lock{mutex};
-    if (!unflushed.empty() && !database) reopen();
-    // A file read only now may have held all that waited.
-    if (!unflushed.empty()) {
-        if (!save(unflushed)) return false;
-        for (auto& [key, value] : unflushed) stored[key] = std::move(value);
-        unflushed.clear();
-    }
+    return flushUnlocked();
+}
+
+bool SettingsStore::flushUnlocked() {
+    if (unflushed.empty() && !replacement) return true;
+    if (!storeWaiting()) return false;
+    for (auto& [key, value] : unflushed) stored[key] = std::move(value);
+    unflushed.clear();
     return true;
 }
 
 bool SettingsStore::mayHaveLostValues() const {
     std::lock_guard lock{mutex};
-    return damaged || outOfReach;
+    return damaged || blind;
 }
 
 SettingsStore::Aside SettingsStore::keepAside(const std::string& key, std::span<const uint8_t> value) {

@@ -1,10 +1,12 @@
 // Byte values by key, kept in one SQLite file. Any thread.
 //
-// Nothing here stops the game: a file that cannot be opened or written is logged, and a damaged one is moved aside
-// (to NAME.damaged, NAME.damaged-2 and so on) and replaced by one that holds whatever could still be read; so is a
-// link, pipe or folder in its place, which is never opened. What the file refuses to take (a full disk, another
-// program holding it, a file that could only be opened for reading or not at all) waits for the next flush, which
-// opens it again if need be.
+// Nothing here stops the game: a file that cannot be opened or written is logged, and its values wait for the next
+// flush, which opens it again if need be. What the file is, is told only from reads that succeeded: a read that fails
+// is tried again, and a file that keeps failing is out of reach for now, never damaged. A file that twice reads as
+// damaged gives way to a new one holding whatever could still be read, made whole beside it before it takes the name;
+// the damaged one is kept aside (as NAME.damaged, NAME.damaged-2 and so on). So is a link, pipe or folder in its place,
+// or in place of a file that SQLite keeps beside it, which is never opened; a file there that has other names too is
+// not written through either. A file deleted or replaced under a running game is written again in full.
 #pragma once
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/engine/base/file_utils.h"
@@ -80,18 +83,24 @@ public:
 
 private:
     class Database;
-    enum class Opened { Readable, Damaged, NotAFile, OutOfReach };
+    struct Reading;
+    // Why the file must give way to a new one, and whether it is to be kept aside.
+    struct Replacement {
+        std::string fault;
+        bool keepAside = false;
+    };
 
-    Opened open(Values& found, int attempts);
+    // The functions below run with `mutex` held, or in the constructor.
+    Reading examine();
+    Reading readOnce();
+    void adopt(Reading reading);
     void reopen();
-    // Returns whether the journal's name now holds a regular file or nothing.
-    bool setAsideStrangeJournal();
-    // `fault` says what is wrong with it, as in "is damaged".
-    void replaceDamagedFile(const std::string& fault);
     void reconcile(const Values& found);
-    bool save(const Values& values);
+    bool storeWaiting();
+    void writeAllAgain();
+    bool replaceFile();
+    bool flushUnlocked();
     const Bytes* find(const std::string& key) const;
-    // The caller holds `mutex`.
     void writeUnlocked(const std::string& key, std::span<const uint8_t> value);
 
     const std::string path;
@@ -100,11 +109,15 @@ private:
     std::unique_ptr<Database> database;
     // Why it is not.
     std::string openProblem;
+    // What the file holds, as far as this store knows.
     Values stored;
     Values unflushed;
+    // Set while the file must give way to a new one, which the next flush makes.
+    std::optional<Replacement> replacement;
     std::atomic<uint64_t> generation_;
     bool damaged = false;
-    bool outOfReach = false;
+    // The file could not be read when the store opened, so nothing of it is known yet.
+    bool blind = false;
 };
 
 }  // namespace engine

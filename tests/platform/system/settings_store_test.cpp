@@ -1,11 +1,15 @@
 #include "platform/engine/system/settings_store.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,8 +20,47 @@
 #include "tests/support/failing_opens.h"
 #include "tests/support/temporary_data_folder.h"
 
+// Reads of one file, counted from 1: those from `from` on fail with EIO, `times` of them, as a flaky card's would.
+// SQLite reads by pread64, which this program's own definition below stands in for.
+struct FailingReads {
+    static inline std::string file;
+    static inline int seen = 0;
+    static inline int from = INT_MAX;
+    static inline int times = 0;
+
+    FailingReads(std::string failingFile, int first, int count) {
+        file = std::move(failingFile);
+        seen = 0;
+        from = first;
+        times = count;
+    }
+    FailingReads(const FailingReads&) = delete;
+    FailingReads& operator=(const FailingReads&) = delete;
+    ~FailingReads() { file.clear(); }
+
+    static bool fails(int descriptor) {
+        if (file.empty()) return false;
+        char name[PATH_MAX];
+        const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), name, sizeof name - 1);
+        if (length < 0 || std::string_view{name, static_cast<size_t>(length)} != file) return false;
+        ++seen;
+        return seen >= from && seen - from < times;
+    }
+};
+
+extern "C" ssize_t pread64(int descriptor, void* bytes, size_t count, off64_t at) {
+    static const auto real = reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(dlsym(RTLD_NEXT, "pread64"));
+    if (FailingReads::fails(descriptor)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(descriptor, bytes, count, at);
+}
+
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
 
 class Store : public testing::Test {
 protected:
@@ -342,6 +385,175 @@ TEST_F(Store, AFileThatFailsItsFirstOpensIsOpenedAgainAtOnce) {
     store.write("key", Bytes{2});
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(load("key"), Bytes{2});
+}
+
+TEST_F(Store, ReadsThatFailAreTriedAgainAndNeverTakenForDamage) {
+    const SettingsStore::Values values{{"a", Bytes(3000, 1)}, {"b", Bytes(3000, 2)}, {"c", Bytes(3000, 3)}};
+    for (const auto& [key, value] : values) save(key, value);
+    int reads = 0;
+    {
+        const FailingReads counting{path, INT_MAX, 0};
+        SettingsStore{path}.read("a");
+        reads = FailingReads::seen;
+    }
+    ASSERT_GT(reads, 3);
+    // Each read of the first attempt fails once, and then two in a row.
+    for (const int times : {1, 2})
+        for (int from = 1; from <= reads; ++from) {
+            const FailingReads failing{path, from, times};
+            const SettingsStore store{path};
+            for (const auto& [key, value] : values) EXPECT_EQ(store.read(key), value) << from << ' ' << key;
+            EXPECT_FALSE(store.mayHaveLostValues()) << from;
+            EXPECT_FALSE(fs::exists(path + ".damaged")) << from;
+        }
+}
+
+TEST_F(Store, AFileWhoseReadsKeepFailingIsOutOfReachAndNothingHalfReadStandsForIt) {
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"a", Bytes(3000, 1)}, {"b", Bytes(3000, 2)}})
+        save(key, value);
+    for (int from = 1; from <= 6; ++from) {
+        std::optional<FailingReads> failing{std::in_place, path, from, INT_MAX};
+        SettingsStore store{path};
+        EXPECT_TRUE(store.mayHaveLostValues()) << from;
+        EXPECT_EQ(store.read("a"), Bytes{}) << from;
+        EXPECT_EQ(store.read("b"), Bytes{}) << from;
+        failing.reset();
+        store.write("c", Bytes{3});
+        EXPECT_TRUE(store.flush()) << from;
+        EXPECT_EQ(store.read("a"), Bytes(3000, 1)) << from;
+        EXPECT_FALSE(fs::exists(path + ".damaged")) << from;
+    }
+}
+
+TEST_F(Store, ADamagedFileWhoseNewFileCannotBeMadeAtFirstStoresAllOnceItCan) {
+    save("key", {1, 2, 3});
+    const std::string file = spoilTheIndex();
+    {
+        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::FOR_WRITING, INT_MAX, true};
+        SettingsStore store{path};
+        EXPECT_EQ(store.read("key"), (Bytes{1, 2, 3}));
+        store.write("later", Bytes{4});
+        EXPECT_FALSE(store.flush());
+        failing.reset();
+        store.write("last", Bytes{5});
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store.flush());
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("was moved to " + path + ".damaged"));
+    }
+    EXPECT_EQ(readTextFile(path + ".damaged"), file);
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"key", {1, 2, 3}}, {"later", {4}}, {"last", {5}}})
+        EXPECT_EQ(load(key), value) << key;
+}
+
+TEST_F(Store, WritesAllItHoldsAgainToAFileDeletedOrReplacedUnderIt) {
+    const std::string other = folder.path("other.db");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"deleted", [&] { fs::remove(path); }},
+        {"replaced", [&] { fs::rename(other, path); }},
+    };
+    for (const auto& [name, change] : cases) {
+        fs::remove(path);
+        {
+            SettingsStore theirs{other};
+            theirs.write("theirs", Bytes{9});
+            ASSERT_TRUE(theirs.flush());
+        }
+        {
+            SettingsStore store{path};
+            store.write("first", Bytes{1});
+            ASSERT_TRUE(store.flush());
+            store.write("second", Bytes{2});
+            ASSERT_TRUE(store.flush());
+            change();
+            store.write("third", Bytes{3});
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(store.flush()) << name;
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_THAT(log, testing::HasSubstr(path + " was deleted or replaced while the game ran")) << name;
+            EXPECT_EQ(std::ranges::count(log, '\n'), 1) << name;
+        }
+        for (const auto& [key, value] : {std::pair<std::string, Bytes>{"first", {1}}, {"second", {2}}, {"third", {3}}})
+            EXPECT_EQ(load(key), value) << name << ' ' << key;
+        EXPECT_EQ(load("theirs"), std::string_view{name} == "replaced" ? Bytes{9} : Bytes{}) << name;
+    }
+}
+
+// Makes a socket at the path, which nothing listens on.
+void makeSocket(const std::string& path) {
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(socket);
+}
+
+TEST_F(Store, MovesAnythingButAFileOfItsOwnBesideItAsideUnopened) {
+    const std::string outside = folder.path("elsewhere/file");
+    const std::string inside = folder.path("inside");
+    const std::pair<const char*, std::function<void(const std::string&)>> kinds[] = {
+        {"folder", [](auto& at) { fs::create_directory(at); }},
+        {"pipe", [](auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"socket", [](auto& at) { makeSocket(at); }},
+        {"link out", [&](auto& at) { fs::create_symlink(outside, at); }},
+        {"link in", [&](auto& at) { fs::create_symlink(inside, at); }},
+        {"hard link", [&](auto& at) { fs::create_hard_link(outside, at); }},
+    };
+    Bytes stored{1};
+    save("key", stored);
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        for (const auto& [kind, make] : kinds) {
+            const std::string at = path + side;
+            const std::string where = std::string{kind} + " at " + side;
+            fs::remove(at + ".damaged");
+            fs::remove_all(folder.path("elsewhere"));
+            fs::create_directory(folder.path("elsewhere"));
+            folder.write("elsewhere/file", "outside");
+            folder.write("inside", "inside");
+            make(at);
+            const fs::file_type made = fs::symlink_status(at).type();
+            {
+                SettingsStore store{path};
+                EXPECT_EQ(store.read("key"), stored) << where;
+                ++stored.front();
+                store.write("key", stored);
+                EXPECT_TRUE(store.flush()) << where;
+            }
+            EXPECT_EQ(fs::symlink_status(at + ".damaged").type(), made) << where;
+            EXPECT_EQ(readTextFile(outside), "outside") << where;
+            EXPECT_EQ(readTextFile(inside), "inside") << where;
+            EXPECT_EQ(
+                fs::directory_iterator { folder.path("elsewhere") } -> path(), outside)
+                << where;
+            EXPECT_EQ(load("key"), stored) << where;
+        }
+}
+
+TEST_F(Store, MovesAJournalThatNamesOtherFilesAsideUnplayed) {
+    save("key", {1});
+    const std::string named = folder.write("elsewhere", "");
+    // A journal's header with no pages in it, and at its end the name of a super-journal for SQLite to delete.
+    std::string journal{"\xD9\xD5\x05\xF9\x20\xA1\x63\xD7", 8};
+    for (const uint32_t field : {0u, 0u, 1u, 512u, 4096u})
+        for (int shift = 24; shift >= 0; shift -= 8) journal += static_cast<char>(field >> shift);
+    journal.resize(512);
+    const auto number = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) journal += static_cast<char>(value >> shift);
+    };
+    number(0x40000000 / 4096 + 1);
+    journal += named;
+    number(named.size());
+    uint32_t sum = 0;
+    for (const char c : named) sum += static_cast<unsigned char>(c);
+    number(sum);
+    journal.append("\xD9\xD5\x05\xF9\x20\xA1\x63\xD7", 8);
+    folder.write("settings.db-journal", journal);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load("key"), Bytes{1});
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("names other files"));
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_EQ(readTextFile(path + "-journal.damaged"), journal);
 }
 
 // Stands in for the record layer's reconciler while it lives.
