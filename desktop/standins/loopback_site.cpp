@@ -1,6 +1,7 @@
 #include "desktop/standins/loopback_site.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <future>
@@ -22,6 +23,9 @@ constexpr size_t WORKERS = 32;
 constexpr std::chrono::milliseconds PATIENCE = 2s;
 // No request of the game's needs a longer body.
 constexpr size_t LONGEST_BODY = 4096;
+// The library listens with room for only five connections not yet taken, and a client that finds no room tries again a
+// second later: the game alone opens more than that at once.
+constexpr int WAITING_CONNECTIONS = 128;
 
 struct Route {
     std::string path;
@@ -59,8 +63,11 @@ LoopbackSite::LoopbackSite() : state(std::make_shared<State>()) {
     server.set_keep_alive_max_count(1);
     server.set_payload_max_length(LONGEST_BODY);
     // Not the default's reuse of the address and the port, which would let another program listen on it too.
-    server.set_socket_options([](socket_t) {});
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t made) { listening = made; });
     const int port = server.bind_to_any_port(HOST);
+    // Listening again on a socket that listens already only gives it more room.
+    if (port > 0) ::listen(listening, WAITING_CONNECTIONS);
     if (port <= 0) {
         engine::logError("stand-ins", "cannot listen on loopback");
         return;

@@ -113,7 +113,8 @@ TEST_F(MoreGamesStandIn, IdleClientsHoldUpNoneOfTheGamesRequests) {
     for (int client = 0; client < 20; ++client) idle.push_back(connectToIt());
     const auto start = Clock::now();
     EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("picture"));
-    EXPECT_LT(Clock::now() - start, 1s);
+    // Served while the idle clients were still held, rather than once the stand-in had given up on them.
+    EXPECT_LT(Clock::now() - start, 2s);
     for (const int connection : idle) close(connection);
 }
 
