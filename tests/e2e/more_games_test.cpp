@@ -10,6 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HasSubstr;
 
 // A sanitizer's own memory is part of every peak, so the budget holds in plain builds only.
 constexpr size_t MEMORY_BUDGET = HALVEX_SANITIZED ? SIZE_MAX : 300 << 20;
@@ -57,9 +58,11 @@ TEST_F(MoreGamesLaunch, TheScreenStaysWithinItsMemoryWhateverThePictures) {
         PictureSizes sides;
         bool opens;
     };
-    // The background sets the scale of everything else to min(720 / width, 1280 / height).
-    for (const Row& row : {Row{{720, 64}, true}, {{1, 64}, false}, {{720, 4096}, false}}) {
-        fs::remove_all(path("data"));
+    // The background sets the scale of everything else to min(720 / width, 1280 / height). Larger icons are scaled
+    // down as they are kept.
+    for (const Row& row : {Row{{720, 64}, true}, {{1, 64}, false}, {{720, 4096}, true}}) {
+        // A fresh install each time, which the cloud copy would otherwise make a returning player's.
+        for (const char* folder : {"data", "cloud"}) fs::remove_all(path(folder));
         serve(row.sides);
         const std::string about =
             "background " + std::to_string(row.sides.background) + ", icons " + std::to_string(row.sides.icon);
@@ -67,7 +70,10 @@ TEST_F(MoreGamesLaunch, TheScreenStaysWithinItsMemoryWhateverThePictures) {
         const std::string launches[] = {row.opens ? OPEN_IT : TRY_IT, row.opens ? "wait MoreScene" : "wait Title"};
         for (const std::string& script : launches) {
             const Outcome launch = play(script);
-            EXPECT_THAT(launch, succeeds()) << about;
+            if (row.opens)
+                EXPECT_THAT(launch, succeeds()) << about;
+            else
+                EXPECT_THAT(launch, succeedsLogging(HasSubstr("refused the picture"))) << about;
             EXPECT_LT(launch.peakMemory, MEMORY_BUDGET) << about;
         }
     }

@@ -207,7 +207,7 @@ TEST_F(Drawing, APictureFileBeyondAnyPicturesSizeIsNotRead) {
     savePng(bitmapOf(1, {RED}), picture);
     Bytes bytes = readFile(picture).value();
     // Trailing bytes do not stop a picture from decoding.
-    bytes.resize((4 << 20) + 1);
+    bytes.resize((16 << 20) + 1);
     ASSERT_TRUE(writeFileAtomically(picture, bytes));
 
     EXPECT_EQ(textures().load(picture), nullptr);
