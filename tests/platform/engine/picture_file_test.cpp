@@ -1,79 +1,19 @@
 // Reading pictures from outside: every way a file can be damaged, cut short, lie or go on for ever ends at once.
 #include <gmock/gmock.h>
 #include <webp/encode.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/render/bitmap.h"
+#include "tests/support/png_parts.h"
 
 namespace engine {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr std::string_view SIGNATURE{"\x89PNG\r\n\x1A\n", 8};
-constexpr uint8_t GREY = 0;
-constexpr uint8_t RGB = 2;
-constexpr uint8_t PALETTE = 3;
-constexpr uint8_t GREY_ALPHA = 4;
-constexpr uint8_t RGBA = 6;
-
-void appendBigEndian(Bytes& to, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-Bytes chunk(std::string_view name, const Bytes& data, bool rightCrc = true) {
-    Bytes bytes;
-    appendBigEndian(bytes, static_cast<uint32_t>(data.size()));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(name.data()), 4);
-    if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-    appendBigEndian(bytes, static_cast<uint32_t>(crc) ^ (rightCrc ? 0 : 1));
-    return bytes;
-}
-
-Bytes header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, bool interlaced = false) {
-    Bytes data;
-    appendBigEndian(data, width);
-    appendBigEndian(data, height);
-    data.insert(data.end(), {depth, colourType, 0, 0, static_cast<uint8_t>(interlaced)});
-    return chunk("IHDR", data);
-}
-
-// Packed with zlib. A stream that does not end is flushed so that all that is given can be unpacked.
-Bytes packed(const Bytes& raw, size_t zerosAfter = 0, bool ends = true) {
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_SPEED);
-    Bytes out;
-    const auto pack = [&](const uint8_t* data, size_t size, int flush) {
-        stream.next_in = const_cast<Bytef*>(data);
-        stream.avail_in = static_cast<uInt>(size);
-        do {
-            uint8_t buffer[1 << 16];
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    pack(raw.data(), raw.size(), Z_NO_FLUSH);
-    const Bytes zeros(1 << 20, 0);
-    for (; zerosAfter > 0; zerosAfter -= std::min(zerosAfter, zeros.size()))
-        pack(zeros.data(), std::min(zerosAfter, zeros.size()), Z_NO_FLUSH);
-    pack(nullptr, 0, ends ? Z_FINISH : Z_SYNC_FLUSH);
-    deflateEnd(&stream);
-    return out;
-}
-
-Bytes joined(std::initializer_list<Bytes> parts) {
-    Bytes all(SIGNATURE.begin(), SIGNATURE.end());
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using namespace png_parts;
 
 // Rows of eight-bit RGBA, each after its filter byte (none).
 Bytes rgbaRows(const Bitmap& straight) {
@@ -223,16 +163,8 @@ TEST(PictureFile, APngIsReadNoFurtherThanItsLastRow) {
     // The pixels' stream goes on with 64 MiB of zeros, in chunks of the usual size. The last chunk's checksum is wrong,
     // so a reader that went on to it would refuse the picture.
     const Bitmap straight = pattern(512, 16);
-    const Bytes stream = packed(rgbaRows(straight), 64 << 20);
-    constexpr size_t CHUNK_BYTES = 8192;
-    Bytes file = joined({header(512, 16, 8, RGBA)});
-    for (size_t at = 0; at < stream.size(); at += CHUNK_BYTES) {
-        const size_t end = std::min(at + CHUNK_BYTES, stream.size());
-        const Bytes piece = chunk("IDAT", Bytes(stream.begin() + at, stream.begin() + end), end < stream.size());
-        file.insert(file.end(), piece.begin(), piece.end());
-    }
-    file = joined({file, chunk("IEND", {})});
-    file.erase(file.begin(), file.begin() + SIGNATURE.size());
+    const Bytes file =
+        joined({header(512, 16, 8, RGBA), pixelChunks(packed(rgbaRows(straight), 64 << 20), false), chunk("IEND", {})});
     std::string fault;
     const std::optional<Bitmap> picture = decoded(file, &fault);
     ASSERT_TRUE(picture) << fault;
