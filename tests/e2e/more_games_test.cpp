@@ -159,7 +159,7 @@ std::string largeIcon() {
     engine::Bitmap icon;
     icon.reset(1024, 1024, engine::toPixel(engine::WHITE));
     std::minstd_rand random;
-    for (size_t pixel = 0; pixel < 1024 * 320; ++pixel)
+    for (size_t pixel = 0; pixel < 1024 * 200; ++pixel)
         icon.pixels[pixel] = engine::toPixel(
             {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
     return MoreGamesSite::png(icon);
