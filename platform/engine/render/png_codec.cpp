@@ -19,8 +19,9 @@ constexpr size_t PIECE_BYTES = 4096;
 // libpng goes on after a warning, and a damaged file can raise one for each of its chunks.
 constexpr int MOST_WARNINGS = 16;
 // Only the header, the palette and the transparency are kept, each under a kilobyte: every other chunk but the pixels
-// is skipped unread. These bound what libpng may allocate for a chunk, and how many it keeps, in case one slips by.
-constexpr png_alloc_size_t MOST_CHUNK_BYTES = 64 << 10;
+// is skipped unread, however long. These bound what libpng may allocate for a chunk, and how many it keeps, in case one
+// slips by; libpng also refuses any chunk longer than the first, which leaves room for the metadata of honest photos.
+constexpr png_alloc_size_t MOST_CHUNK_BYTES = 8 << 20;
 constexpr png_uint_32 MOST_KEPT_CHUNKS = 8;
 // Adam7: the first row and the step between rows of each pass, and the first column, which tells whether a pass of a
 // narrow picture is empty.

@@ -90,7 +90,11 @@ TEST(PictureFile, ReadsEveryKindOfPngPixelAsPremultipliedRgba) {
         joined({header(1, 1, 16, GREY_ALPHA), chunk("IDAT", packed({0, 0x40, 0x01, 0xFF, 0xFE})), chunk("IEND", {})});
     EXPECT_THAT(decoded(greyAlpha).value().pixels, testing::ElementsAre(toPixel({0x40, 0x40, 0x40}, 0xFF)));
 
-    const Bytes rgb = joined({header(2, 1, 8, RGB), chunk("IDAT", packed({0, 1, 2, 3, 4, 5, 6})), chunk("IEND", {})});
+    // Metadata, however long, is skipped unread.
+    Bytes metadata(300 << 10, 'x');
+    metadata[3] = 0;
+    const Bytes rgb = joined({header(2, 1, 8, RGB), chunk("iTXt", metadata), chunk("zTXt", {'k', 0, 0, 0xFF}),
+                              chunk("IDAT", packed({0, 1, 2, 3, 4, 5, 6})), chunk("IEND", {})});
     EXPECT_THAT(decoded(rgb).value().pixels, testing::ElementsAre(toPixel({1, 2, 3}), toPixel({4, 5, 6})));
 }
 
