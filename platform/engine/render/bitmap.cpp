@@ -6,9 +6,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
-#include "platform/engine/base/file_utils.h"
 #include "platform/engine/render/picture_codecs.h"
 
 namespace engine {
@@ -72,7 +72,12 @@ std::optional<std::vector<uint8_t>> encodePng(const Bitmap& bitmap) { return cod
 
 bool savePng(const Bitmap& bitmap, const std::filesystem::path& file) {
     const std::optional<std::vector<uint8_t>> bytes = encodePng(bitmap);
-    return bytes && writeFileAtomically(file.string(), *bytes);
+    if (!bytes) return false;
+    // Straight to the path, which may be a pipe that someone reads the picture from.
+    std::ofstream out{file, std::ios::binary | std::ios::trunc};
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.close();
+    return !out.fail();
 }
 
 void codecs::premultiply(Bitmap& bitmap) {
