@@ -1,15 +1,18 @@
 #include "services/platform/more_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <utility>
 
 #include "platform/engine/base/file_utils.h"
-#include "platform/engine/render/bitmap.h"
+#include "platform/engine/base/log.h"
+#include "platform/engine/render/resample.h"
 #include "platform/engine/system/device.h"
 #include "platform/engine/system/http_client.h"
+#include "platform/engine/system/main_thread.h"
 #include "platform/engine/system/time_source.h"
 #include "services/platform/letter_case.h"
 #include "services/platform/service_url.h"
@@ -24,6 +27,8 @@ constexpr char PICTURE_FOLDER[] = "more_games";
 // apps takes a few kilobytes and one of this size some fifty thousand, of which only the first are read.
 constexpr size_t MOST_MAIN_CATALOGUE_BYTES = 64 << 10;
 constexpr size_t MOST_CATEGORY_CATALOGUE_BYTES = 4 << 20;
+// Of an address quoted in the log.
+constexpr size_t MOST_QUOTED_BYTES = 200;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
@@ -74,6 +79,18 @@ void markOnDisk(std::span<_IconInfo> pictures, const std::string& address, const
         entry.picture = path;
         entry.flag = 1;
     }
+}
+
+// The same for every launch and every build, unlike std::hash.
+uint64_t fnv1a(std::string_view text) {
+    uint64_t hash = 0xCBF29CE484222325;
+    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3;
+    return hash;
+}
+
+std::string quotedAddress(std::string_view address) {
+    return '"' + std::string{address.substr(0, MOST_QUOTED_BYTES)} +
+           (address.size() > MOST_QUOTED_BYTES ? "...\"" : "\"");
 }
 
 bool allMarked(std::span<const _IconInfo> pictures) { return std::ranges::all_of(pictures, &_IconInfo::flag); }
@@ -175,6 +192,18 @@ void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler
         });
 }
 
+void MoreManager::inBackground(std::function<bool()> work, std::function<void(bool)> then) {
+    if (!pictureChecks) pictureChecks = std::make_unique<engine::Worker>();
+    // The token is only ever read on this thread; its count, which `expired` reads, may be read from any.
+    pictureChecks->post(
+        [token = std::weak_ptr{requestToken}, work = std::move(work), then = std::move(then)]() mutable {
+            if (token.expired()) return;
+            engine::runOnMainThread([token, outcome = work(), then = std::move(then)] {
+                if (!token.expired()) then(outcome);
+            });
+        });
+}
+
 void MoreManager::setMoreJson(const std::string& json) {
     const std::optional<CategoryCatalogue> catalogue = readCategoryCatalogue(json, device);
     if (!catalogue || !isOwnPictureFolder()) return;
@@ -185,67 +214,128 @@ void MoreManager::setMoreJson(const std::string& json) {
     for (const CategoryCatalogue::App& app : catalogue->apps) icons.push_back({0, app.iconAddress, app.id});
 
     removeUnnamedPictures();
-    const std::span extras{g_etcInfo};
-    fetchMissing(extras.first(1), PictureUse::BACKGROUND);
-    fetchMissing(extras.subspan(1), PictureUse::ITEM);
-    fetchMissing(icons, PictureUse::ITEM);
+    fetchMissing();
     package_install_check();
 }
 
-// The span stays valid for as long as the request is current, which is as long as its replies are heeded.
-void MoreManager::fetchMissing(std::span<_IconInfo> pictures, PictureUse use) {
-    for (_IconInfo& entry : pictures) {
-        const std::optional<std::string> name = pictureFileName(entry.picture);
-        if (!name) continue;
+void MoreManager::fetchMissing() {
+    std::set<std::pair<std::string, PictureUse>> wanted;
+    for (size_t slot = 0; slot < g_etcInfo.size(); ++slot)
+        wanted.emplace(g_etcInfo[slot].picture, slot == 0 ? PictureUse::BACKGROUND : PictureUse::ITEM);
+    for (const _IconInfo& icon : icons) wanted.emplace(icon.picture, PictureUse::ITEM);
 
-        const std::string path = pictureFolder() + *name;
-        if (isUsablePictureFile(path, use)) {
-            entry.picture = path;
-            entry.flag = 1;
-            continue;
-        }
-        // Left by an earlier version, or by a kill: it would be reused at every later launch.
-        engine::removeFile(path);
-        get(entry.picture, MOST_PICTURE_BYTES,
-            [this, pictures, use, address = entry.picture, path](const std::string& body) {
-                // Whatever is on disk is reused at every later launch, so half a picture must never get there.
-                if (!isUsablePicture(engine::asBytes(body), use) || !isOwnPictureFolder() ||
-                    !engine::writeFileAtomically(path, engine::asBytes(body)))
-                    return;
-                markOnDisk(pictures, address, path);
-                package_install_check();
+    for (const auto& [address, use] : wanted) {
+        const std::optional<std::string> path = keptPath(address, use);
+        if (!path) continue;
+        inBackground(
+            [path = *path, use] {
+                if (isUsablePictureFile(path, use)) return true;
+                // Left by a kill, or changed since: it would be reused at every later launch.
+                engine::removeFile(path);
+                return false;
+            },
+            [this, address, use, path = *path](bool kept) {
+                kept ? markKept(address, use, path) : fetch(address, use, path);
             });
     }
 }
 
-bool MoreManager::isUsablePicture(std::span<const uint8_t> bytes, PictureUse use) {
-    // The size comes first, so that a small file that unpacks to gigabytes is never decoded.
+void MoreManager::fetch(const std::string& address, PictureUse use, const std::string& path) {
+    get(address, MOST_PICTURE_BYTES, [this, address, use, path](const std::string& body) {
+        inBackground([body, use, address, path] { return keepDownloaded(body, use, address, path); },
+                     [this, address, use, path](bool kept) {
+                         if (kept) markKept(address, use, path);
+                     });
+    });
+}
+
+void MoreManager::markKept(const std::string& address, PictureUse use, const std::string& path) {
+    const std::span extras{g_etcInfo};
+    if (use == PictureUse::BACKGROUND) {
+        markOnDisk(extras.first(1), address, path);
+    } else {
+        markOnDisk(extras.subspan(1), address, path);
+        markOnDisk(icons, address, path);
+    }
+    package_install_check();
+}
+
+std::optional<engine::Bitmap> MoreManager::usablePicture(std::span<const uint8_t> bytes, PictureUse use,
+                                                         std::string& fault) {
+    // The size comes first, so that a background that could not be used is not decoded.
     const std::optional<engine::PictureSize> size = engine::pictureSize(bytes);
-    if (bytes.size() > MOST_PICTURE_BYTES || !size || size->width < 1 || size->height < 1) return false;
-    const float scale = itemScale(static_cast<float>(size->width), static_cast<float>(size->height));
-    const bool fits = use == PictureUse::BACKGROUND
-                          ? scale >= LEAST_ITEM_SCALE && scale <= MOST_ITEM_SCALE &&
-                                static_cast<float>(size->width) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_WIDTH &&
-                                static_cast<float>(size->height) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_HEIGHT
-                          : std::max(size->width, size->height) <= LONGEST_ITEM_SIDE;
-    return fits && engine::decodePicture(bytes).has_value();
+    if (!size) {
+        fault = "neither PNG nor WebP";
+        return std::nullopt;
+    }
+    const auto fits = [use](int width, int height) {
+        if (width < 1 || height < 1) return false;
+        if (use == PictureUse::ITEM) return true;
+        const float scale = itemScale(static_cast<float>(width), static_cast<float>(height));
+        return scale >= LEAST_ITEM_SCALE && scale <= MOST_ITEM_SCALE &&
+               static_cast<float>(width) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_WIDTH &&
+               static_cast<float>(height) * scale >= LEAST_BACKGROUND_SHARE * SCREEN_HEIGHT;
+    };
+    if (!fits(size->width, size->height)) {
+        fault = "a size that the screen cannot lay out";
+        return std::nullopt;
+    }
+    std::optional<engine::Bitmap> picture = engine::decodePicture(bytes, &fault);
+    if (!picture) return std::nullopt;
+
+    const int longest = std::max(picture->width, picture->height);
+    if (use == PictureUse::BACKGROUND || longest <= LONGEST_ITEM_SIDE) return picture;
+    const auto scaled = [longest](int side) {
+        return std::max(1, static_cast<int>((static_cast<int64_t>(side) * LONGEST_ITEM_SIDE + longest / 2) / longest));
+    };
+    return engine::shrunk(*picture, scaled(picture->width), scaled(picture->height));
 }
 
 bool MoreManager::isUsablePictureFile(const std::string& path, PictureUse use) {
-    const std::optional<engine::Bytes> bytes = engine::readRegularFile(path, MOST_PICTURE_BYTES);
-    return bytes && isUsablePicture(*bytes, use);
+    const std::optional<engine::Bytes> bytes = engine::readRegularFile(path, MOST_KEPT_BYTES);
+    if (!bytes) return false;
+    // What the game keeps has been scaled down already.
+    const std::optional<engine::PictureSize> size = engine::pictureSize(*bytes);
+    if (use == PictureUse::ITEM && size && std::max(size->width, size->height) > LONGEST_ITEM_SIDE) return false;
+    std::string fault;
+    return usablePicture(*bytes, use, fault).has_value();
+}
+
+bool MoreManager::keepDownloaded(const std::string& body, PictureUse use, const std::string& address,
+                                 const std::string& path) {
+    std::string fault = "over a mebibyte";
+    const std::optional<engine::Bitmap> picture =
+        body.size() <= MOST_PICTURE_BYTES ? usablePicture(engine::asBytes(body), use, fault) : std::nullopt;
+    if (!picture) {
+        engine::logInfo("more games", "refused the picture " + quotedAddress(address) + ": " + fault);
+        return false;
+    }
+    // Whatever is on disk is reused at every later launch, so half a picture must never get there.
+    const std::optional<engine::Bytes> file = engine::encodePng(*picture);
+    return file && isOwnPictureFolder() && engine::writeFileAtomically(path, *file);
+}
+
+std::optional<std::string> MoreManager::keptPath(const std::string& address, PictureUse use) {
+    if (!pictureFileName(address)) return std::nullopt;
+    char name[40];
+    std::snprintf(name, sizeof name, "%s-%016llx.png", use == PictureUse::BACKGROUND ? "background" : "item",
+                  static_cast<unsigned long long>(fnv1a(address)));
+    return pictureFolder() + name;
 }
 
 void MoreManager::removeUnnamedPictures() const {
     std::set<std::string> named;
-    for (const std::span<const _IconInfo> pictures : {std::span<const _IconInfo>{g_etcInfo}, std::span{icons}})
-        for (const _IconInfo& entry : pictures)
-            if (const std::optional<std::string> name = pictureFileName(entry.picture)) named.insert(*name);
+    for (size_t slot = 0; slot < g_etcInfo.size(); ++slot)
+        if (const auto path = keptPath(g_etcInfo[slot].picture, slot == 0 ? PictureUse::BACKGROUND : PictureUse::ITEM))
+            named.insert(*path);
+    for (const _IconInfo& icon : icons)
+        if (const auto path = keptPath(icon.picture, PictureUse::ITEM)) named.insert(*path);
 
     std::error_code error;
     for (std::filesystem::directory_iterator file{pictureFolder(), error}, end; !error && file != end;
          file.increment(error))
-        if (!named.contains(file->path().filename().string())) std::filesystem::remove(file->path(), error);
+        if (!named.contains(pictureFolder() + file->path().filename().string()))
+            std::filesystem::remove(file->path(), error);
 }
 
 void MoreManager::package_install_check() {

@@ -1,5 +1,6 @@
 // Prepares the more-games screen: follows the catalogues to the list of the maker's other apps, gets their pictures
-// onto the disk, and then reports itself ready. Any failure on the way just leaves it not ready. Main thread only.
+// onto the disk, and then reports itself ready. Any failure on the way just leaves it not ready. Main thread only; the
+// pictures are checked on a thread of its own, which touches only their files.
 #pragma once
 
 #include <array>
@@ -7,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/engine/render/bitmap.h"
 #include "platform/engine/system/ref.h"
+#include "platform/engine/system/time_source.h"
 #include "services/platform/more_catalogue.h"
 
 // A listed app.
@@ -52,12 +56,18 @@ public:
     // Drawn at that scale, the background spans at least this share of each side of the screen. A narrower one, such as
     // a strip a pixel high, would be stretched out of all shape and say nothing of where the items go.
     static constexpr float LEAST_BACKGROUND_SHARE = 0.25F;
-    // For the pictures other than the background: at the largest scale this is more than a cell of the grid.
+    // For the pictures other than the background: at the largest scale this is more than a cell of the grid. A longer
+    // one is scaled down to it once, as it is kept.
     static constexpr int LONGEST_ITEM_SIDE = 512;
-    // Of each picture file. With at most 6 + CategoryCatalogue::MOST_APPS of them that keeps the folder under 64 MB.
+    // Of each picture downloaded.
     static constexpr size_t MOST_PICTURE_BYTES = 1 << 20;
+    // Of each picture as the game keeps it, which may take more than it did to download, as a lossless PNG of at most
+    // 512 x 512 for an item and 1440 x 2560 for the background. With at most 5 + CategoryCatalogue::MOST_APPS items
+    // that keeps the folder under 64 MB.
+    static constexpr size_t MOST_KEPT_BYTES = 16 << 20;
     // The pictures live in this folder under the writable one, which holds nothing else, so that the manager may clear
-    // away whatever the catalogue no longer names.
+    // away whatever the catalogue no longer names. Each is kept as a PNG that the game wrote itself, under a name that
+    // only its address and use give, since one address may serve both as background and as icon.
     static std::string pictureFolder();
     // Whether the folder is a real one or not there yet. A link there, or anything else, is left alone: the clean-up
     // and the downloads would reach through it out of the writable folder, so the screen is not offered.
@@ -81,15 +91,27 @@ private:
     using ReplyHandler = std::function<void(const std::string& body)>;
     enum class PictureUse { BACKGROUND, ITEM };
 
-    // Whether the bytes are a whole picture that the screen can lay out.
-    static bool isUsablePicture(std::span<const uint8_t> bytes, PictureUse use);
+    // A picture as the screen can lay it out, scaled down if need be; none if the bytes are not a whole one of a size
+    // that fits its use. Any thread.
+    static std::optional<engine::Bitmap> usablePicture(std::span<const uint8_t> bytes, PictureUse use,
+                                                       std::string& fault);
     static bool isUsablePictureFile(const std::string& path, PictureUse use);
-    // Of the files in the folder, removes those that no current address ends in.
+    static bool keepDownloaded(const std::string& body, PictureUse use, const std::string& address,
+                               const std::string& path);
+    // Where the picture at that address is kept for that use; none if the address does not end in a file name.
+    static std::optional<std::string> keptPath(const std::string& address, PictureUse use);
+    // Of the files in the folder, removes those that no current picture is kept under.
     void removeUnnamedPictures() const;
 
     void get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival);
+    // Runs the work on the pictures' thread, and then hands its outcome to the main thread, while the request is
+    // current.
+    void inBackground(std::function<bool()> work, std::function<void(bool)> then);
     void setMoreJson(const std::string& json);
-    void fetchMissing(std::span<_IconInfo> pictures, PictureUse use);
+    // Each picture once, however many entries show it.
+    void fetchMissing();
+    void fetch(const std::string& address, PictureUse use, const std::string& path);
+    void markKept(const std::string& address, PictureUse use, const std::string& path);
     void package_install_check();
 
     static MoreManager* m_Instance;
@@ -101,6 +123,9 @@ private:
     bool denyFirst = false;
     std::vector<_IconInfo> icons;
     std::vector<std::string> installed;
+    // Created with the first picture, after any stepped clock. It goes after the token, so that the checks still
+    // waiting when the manager goes are dropped.
+    std::unique_ptr<engine::Worker> pictureChecks;
     // Replies hold weak references to it, which lapse with the next request or with the manager.
     std::shared_ptr<const void> requestToken;
 };

@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 
 #include "tests/e2e/program_test.h"
 #include "tests/support/more_games_site.h"
+#include "tests/support/png_parts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HasSubstr;
 
 // A sanitizer's own memory is part of every peak, so the budget holds in plain builds only.
 constexpr size_t MEMORY_BUDGET = HALVEX_SANITIZED ? SIZE_MAX : 300 << 20;
@@ -30,15 +33,35 @@ protected:
 
     // Square pictures of one colour, the background as high as it is wide. Each size is made once.
     MoreGamesSite& serve(PictureSizes sides, size_t padding = 0) {
-        const auto pictureOf = [this, sides, padding](const std::string& name) {
+        return serveWith([this, sides, padding](const std::string& name) {
             const int side = name == "BG" ? sides.background : sides.icon;
             std::string& picture = made[{side, padding}];
             if (picture.empty()) picture = MoreGamesSite::png(side, side, engine::WHITE) + std::string(padding, '\0');
             return picture;
-        };
-        site.emplace("com.varnolt.jp.Halvex", pictureOf);
+        });
+    }
+
+    // With fitting pictures for all but the apps' icons.
+    MoreGamesSite& serveIcons(const std::string& icon) {
+        const std::string background = MoreGamesSite::png(720, 1280, engine::WHITE);
+        const std::string other = MoreGamesSite::png(64, 64, engine::WHITE);
+        return serveWith([=](const std::string& name) {
+            if (name == "BG") return background;
+            return name.starts_with("app") ? icon : other;
+        });
+    }
+
+    MoreGamesSite& serveWith(std::function<std::string(const std::string& name)> pictureOf) {
+        site.emplace("com.varnolt.jp.Halvex", std::move(pictureOf));
         settings = R"("moreGames": {"address": ")" + site->server.url() + R"("},)";
         return *site;
+    }
+
+    size_t picturesAsked() const {
+        size_t count = 0;
+        for (const LoopbackServer::Request& request : site->server.requests())
+            count += request.path.starts_with("/img/");
+        return count;
     }
 
     std::vector<fs::path> pictures() const {
@@ -57,9 +80,11 @@ TEST_F(MoreGamesLaunch, TheScreenStaysWithinItsMemoryWhateverThePictures) {
         PictureSizes sides;
         bool opens;
     };
-    // The background sets the scale of everything else to min(720 / width, 1280 / height).
-    for (const Row& row : {Row{{720, 64}, true}, {{1, 64}, false}, {{720, 4096}, false}}) {
-        fs::remove_all(path("data"));
+    // The background sets the scale of everything else to min(720 / width, 1280 / height). Larger icons are scaled
+    // down as they are kept.
+    for (const Row& row : {Row{{720, 64}, true}, {{1, 64}, false}, {{720, 4096}, true}}) {
+        // A fresh install each time, which the cloud copy would otherwise make a returning player's.
+        for (const char* folder : {"data", "cloud"}) fs::remove_all(path(folder));
         serve(row.sides);
         const std::string about =
             "background " + std::to_string(row.sides.background) + ", icons " + std::to_string(row.sides.icon);
@@ -67,10 +92,100 @@ TEST_F(MoreGamesLaunch, TheScreenStaysWithinItsMemoryWhateverThePictures) {
         const std::string launches[] = {row.opens ? OPEN_IT : TRY_IT, row.opens ? "wait MoreScene" : "wait Title"};
         for (const std::string& script : launches) {
             const Outcome launch = play(script);
-            EXPECT_THAT(launch, succeeds()) << about;
+            if (row.opens)
+                EXPECT_THAT(launch, succeeds()) << about;
+            else
+                EXPECT_THAT(launch, succeedsLogging(HasSubstr("refused the picture"))) << about;
             EXPECT_LT(launch.peakMemory, MEMORY_BUDGET) << about;
         }
     }
+}
+
+// The signature, a header of 64 x 64, one complete text chunk, and then the end of the file.
+std::string cutAfterText() {
+    using namespace png_parts;
+    const engine::Bytes file = joined({header(64, 64, 8, RGBA), chunk("tEXt", {'a', 0, 'b'})});
+    return {file.begin(), file.end()};
+}
+
+// A picture of 512 x 512 whose stream of pixels goes on with a thousand mebibytes of zeros, which packs into just
+// under a mebibyte.
+std::string endlessAfterPicture() {
+    using namespace png_parts;
+    const engine::Bytes white((1 + 512 * 3) * 512, 0xFF);
+    engine::Bytes rows = white;
+    for (size_t row = 0; row < 512; ++row) rows[row * (1 + 512 * 3)] = 0;
+    const engine::Bytes file =
+        joined({header(512, 512, 8, RGB), pixelChunks(packed(rows, size_t{1000} << 20, true, 6)), chunk("IEND", {})});
+    return {file.begin(), file.end()};
+}
+
+TEST_F(MoreGamesLaunch, NoPictureStallsALaunchAndEachRefusedIsLoggedOnce) {
+    const std::string TO_TITLE = "wait Title\n";
+    const auto refusals = [](size_t count) {
+        return testing::AllOf(
+            testing::Field("exitCode", &Outcome::exitCode, 0),
+            testing::Field("errorLines", &Outcome::errorLines,
+                           testing::AllOf(testing::SizeIs(count), testing::Each(HasSubstr("refused the picture")))));
+    };
+    serveIcons(cutAfterText());
+    for (int launch = 0; launch < 2; ++launch) {
+        const Outcome outcome = play(launch == 0 ? TO_MAIN_MENU : TO_TITLE);
+        EXPECT_THAT(outcome, refusals(12)) << "launch " << launch;
+        EXPECT_LT(outcome.peakMemory, MEMORY_BUDGET);
+    }
+    // The other pictures were kept at the first launch.
+    EXPECT_EQ(picturesAsked(), OTHER_PICTURES + 2 * 12);
+    EXPECT_EQ(pictures().size(), OTHER_PICTURES);
+
+    // The picture is kept as the game writes it, without the stream that goes on past it, so it is not read again.
+    const std::string endless = endlessAfterPicture();
+    ASSERT_LE(endless.size(), PICTURE_LIMIT);
+    serveIcons(endless);
+    // A returning player meets the screen after the logos, since the pictures are ready by then.
+    const Outcome first = play("wait MoreScene\n");
+    EXPECT_THAT(first, succeeds());
+    EXPECT_LT(first.peakMemory, MEMORY_BUDGET);
+    EXPECT_EQ(picturesAsked(), OTHER_PICTURES + 12);
+    for (const fs::path& kept : pictures()) EXPECT_LT(fs::file_size(kept), 64U << 10) << kept;
+    const Outcome later = play("wait MoreScene\nscreenshot more\n");
+    EXPECT_THAT(later, succeeds());
+    EXPECT_EQ(picturesAsked(), OTHER_PICTURES + 12);
+    EXPECT_EQ(picture("out/01-more.png").width, 720);
+}
+
+// Of 1,024 x 1,024, with as much detail as a download of a mebibyte can hold.
+std::string largeIcon() {
+    engine::Bitmap icon;
+    icon.reset(1024, 1024, engine::toPixel(engine::WHITE));
+    std::minstd_rand random;
+    for (size_t pixel = 0; pixel < 1024 * 200; ++pixel)
+        icon.pixels[pixel] = engine::toPixel(
+            {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())});
+    return MoreGamesSite::png(icon);
+}
+
+TEST_F(MoreGamesLaunch, ThreeScreensOfLargeIconsAreScaledDownAndShown) {
+    const std::string icon = largeIcon();
+    ASSERT_LE(icon.size(), PICTURE_LIMIT);
+    serveWith([&](const std::string& name) {
+        return name == "BG" ? MoreGamesSite::png(720, 1280, engine::WHITE) : icon;
+    }).publish(MoreGamesSite::numbered(APPS_READ));
+    const std::string launches[] = {OPEN_IT, "wait MoreScene\nscreenshot more\n"};
+    for (const std::string& script : launches) {
+        const Outcome launch = play(script);
+        EXPECT_THAT(launch, succeeds());
+        EXPECT_LT(launch.peakMemory, MEMORY_BUDGET);
+    }
+    // All but the background are 512 x 512 now.
+    std::multiset<std::pair<int, int>> sizes;
+    for (const fs::path& kept : pictures()) {
+        const engine::Bitmap shown =
+            engine::decodePicture(engine::readFile(kept.string()).value()).value_or(engine::Bitmap{});
+        sizes.emplace(shown.width, shown.height);
+    }
+    EXPECT_EQ(sizes.count({720, 1280}), 1U);
+    EXPECT_EQ(sizes.count({512, 512}), OTHER_PICTURES - 1 + APPS_READ);
 }
 
 TEST_F(MoreGamesLaunch, ALongCatalogueIsReadToThreeScreensAndWhatItNoLongerNamesIsClearedAway) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/engine/render/geometry.h"
@@ -49,10 +50,13 @@ struct PictureSize {
 // The size that a PNG or WebP file gives in its header, read without decoding a pixel. None for any other file.
 std::optional<PictureSize> pictureSize(std::span<const uint8_t> bytes);
 
-// Reads PNG or WebP. None if the bytes are damaged or the picture is absurdly large.
-std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes);
+// Reads PNG or WebP, stopping at the first fault and once the last row is in, so that no file costs more work or
+// memory than a whole picture of its stated size. None if the bytes are damaged or cut short, or either side is over
+// 4,096 pixels; `fault`, if given, then says why in a few words. Any thread.
+std::optional<Bitmap> decodePicture(std::span<const uint8_t> bytes, std::string* fault = nullptr);
 
-// Writes an opaque picture.
+// As PNG, without alpha if every pixel is opaque. Any thread.
+std::optional<std::vector<uint8_t>> encodePng(const Bitmap& bitmap);
 bool savePng(const Bitmap& bitmap, const std::filesystem::path& file);
 
 }  // namespace engine

@@ -89,15 +89,16 @@ void mixRows(const Bitmap& rows, Kernel::Taps taps, std::vector<uint16_t>& sums,
                    [](uint16_t sum) { return sum / FULL_WEIGHT; });
 }
 
-}  // namespace
+struct WorkingMemory {
+    Kernel kernel;
+    Bitmap stretched;
+    std::vector<uint16_t> sums;
+};
 
-void resample(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to, Filter filter) {
+void resample(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to, Filter filter,
+              WorkingMemory& memory) {
     if (from.isEmpty() || to.isEmpty()) return;
-
-    // The emulator's picture comes through here every frame, so the working memory is kept.
-    static Kernel kernel;
-    static Bitmap stretched;
-    static std::vector<uint16_t> sums;
+    auto& [kernel, stretched, sums] = memory;
 
     kernel.build(from.width, to.width, filter);
     stretched.reset(to.width, from.height);
@@ -106,6 +107,22 @@ void resample(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to
 
     kernel.build(from.height, to.height, filter);
     for (int y = 0; y < to.height; ++y) mixRows(stretched, kernel[y], sums, target.row(to.y + y) + to.x);
+}
+
+}  // namespace
+
+void resample(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to, Filter filter) {
+    // The emulator's picture comes through here every frame, so the working memory is kept.
+    static WorkingMemory memory;
+    resample(source, from, target, to, filter, memory);
+}
+
+Bitmap shrunk(const Bitmap& source, int width, int height) {
+    WorkingMemory memory;
+    Bitmap target;
+    target.reset(width, height);
+    resample(source, source.bounds(), target, target.bounds(), Filter::SMOOTH, memory);
+    return target;
 }
 
 void turn(const Bitmap& source, PixelRect from, int quarterTurns, Bitmap& target) {

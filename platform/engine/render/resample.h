@@ -1,4 +1,4 @@
-// Scaling and turning bitmaps. Main thread only.
+// Scaling and turning bitmaps. Main thread only, except `shrunk`.
 #pragma once
 
 #include "platform/engine/render/bitmap.h"
@@ -15,6 +15,9 @@ enum class Filter {
 
 // Stretches a part of the source over a part of the target, replacing what was there. Both must lie within bounds.
 void resample(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to, Filter filter);
+
+// A copy at a smaller size, averaging the area that each new pixel covers. Any thread.
+Bitmap shrunk(const Bitmap& source, int width, int height);
 
 // Makes the target a copy of a part of the source, turned clockwise by 0 to 3 quarter turns.
 void turn(const Bitmap& source, PixelRect from, int quarterTurns, Bitmap& target);

@@ -8,9 +8,10 @@
 namespace engine {
 namespace {
 
-// The largest shipped picture takes some 60 KB and a downloaded one at most 1 MiB, so this is generous for any that
-// can be drawn, and keeps a huge or endless file at a path from taking the memory.
-constexpr size_t MOST_PICTURE_FILE_BYTES = 4 << 20;
+// The largest shipped picture takes some 60 KB and a kept more-games background at most some 15 MB, as a lossless
+// PNG of 1440 x 2560, so this is enough for any that can be drawn, and keeps a huge or endless file at a path from
+// taking the memory.
+constexpr size_t MOST_PICTURE_FILE_BYTES = 16 << 20;
 
 }  // namespace
 

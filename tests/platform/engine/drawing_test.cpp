@@ -1,6 +1,4 @@
-#include <SDL.h>
 #include <gmock/gmock.h>
-#include <webp/encode.h>
 
 #include <cstdlib>
 #include <set>
@@ -209,55 +207,11 @@ TEST_F(Drawing, APictureFileBeyondAnyPicturesSizeIsNotRead) {
     savePng(bitmapOf(1, {RED}), picture);
     Bytes bytes = readFile(picture).value();
     // Trailing bytes do not stop a picture from decoding.
-    bytes.resize((4 << 20) + 1);
+    bytes.resize((16 << 20) + 1);
     ASSERT_TRUE(writeFileAtomically(picture, bytes));
 
     EXPECT_EQ(textures().load(picture), nullptr);
     EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr("red.png")));
-}
-
-// Pixels are allocated through SDL, so the largest request that it sees tells whether a picture was unpacked.
-class PictureFiles : public testing::Test {
-protected:
-    PictureFiles() { SDL_SetMemoryFunctions(allocate, std::calloc, std::realloc, std::free); }
-    ~PictureFiles() override { SDL_SetMemoryFunctions(std::malloc, std::calloc, std::realloc, std::free); }
-
-    static void* allocate(size_t bytes) {
-        largestAllocation = std::max(largestAllocation, bytes);
-        return std::malloc(bytes);
-    }
-
-    static Bytes png(int width, int height) {
-        const TemporaryDataFolder folder;
-        savePng({width, height, std::vector<Pixel>(width * height, toPixel(RED))}, folder.path("red.png"));
-        return readFile(folder.path("red.png")).value();
-    }
-
-    static Bytes webp(int width, int height) {
-        const Bitmap picture{width, height, std::vector<Pixel>(width * height, toPixel(RED))};
-        uint8_t* file = nullptr;
-        const size_t length = WebPEncodeLosslessRGBA(bytesOf(picture).data(), width, height, picture.pitch(), &file);
-        const Bytes bytes(file, file + length);
-        WebPFree(file);
-        return bytes;
-    }
-
-    static inline size_t largestAllocation = 0;
-};
-
-TEST_F(PictureFiles, AnOversizedOneIsRefusedBeforeItIsUnpacked) {
-    for (const auto encode : {png, webp}) {
-        const Bytes widest = encode(4096, 1);
-        largestAllocation = 0;
-        EXPECT_EQ(decodePicture(widest).value().pixels, std::vector<Pixel>(4096, toPixel(RED)));
-        EXPECT_GT(largestAllocation, 4096u);
-
-        for (const Bytes& file : {encode(4097, 1), encode(1, 4097), Bytes(widest.begin(), widest.begin() + 23), {}}) {
-            largestAllocation = 0;
-            EXPECT_FALSE(decodePicture(file));
-            EXPECT_LT(largestAllocation, 4096u);
-        }
-    }
 }
 
 }  // namespace

@@ -15,12 +15,26 @@ protected:
 
     MoreGames() : MoreGamesSite("our.game", pictureOf) { engine::config::setText("device.language", "en"); }
 
+    static engine::Color colourOf(const std::string& name) {
+        const size_t hash = std::hash<std::string>{}(name);
+        return {static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8), static_cast<uint8_t>(hash >> 16)};
+    }
+
     // Each has a colour of its own, and the background is of the screen's size.
     static std::string pictureOf(const std::string& name) {
-        const size_t hash = std::hash<std::string>{}(name);
-        const engine::Color colour{static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8),
-                                   static_cast<uint8_t>(hash >> 16)};
-        return name == "BG" ? png(720, 1280, colour) : png(8, 8, colour);
+        return name == "BG" ? png(720, 1280, colourOf(name)) : png(8, 8, colourOf(name));
+    }
+
+    static std::optional<engine::Bitmap> pictureIn(const std::string& path) {
+        const std::optional<engine::Bytes> bytes = path.empty() ? std::nullopt : engine::readFile(path);
+        return bytes ? engine::decodePicture(*bytes) : std::nullopt;
+    }
+
+    // Whether the file holds the picture served under that name.
+    static bool holds(const std::string& path, const std::string& name) {
+        const std::optional<engine::Bitmap> picture = pictureIn(path);
+        const std::optional<engine::Bitmap> served = engine::decodePicture(engine::asBytes(pictureOf(name)));
+        return picture && served && picture->pixels == served->pixels;
     }
 
     // Packing cannot make it much smaller.
@@ -33,12 +47,21 @@ protected:
         return png(picture);
     }
 
-    std::string picturePath(const std::string& name) const { return folder.path("more_games/" + name + ".png"); }
+    // Found by its colour, since the name that it is kept under says nothing of what it shows. Empty if none.
+    std::string picturePath(const std::string& name) const {
+        if (!std::filesystem::is_directory(folder.path("more_games"))) return "";
+        for (const auto& file : std::filesystem::directory_iterator{folder.path("more_games")}) {
+            const std::optional<engine::Bitmap> picture = pictureIn(file.path());
+            if (picture && !picture->pixels.empty() && picture->pixels[0] == engine::toPixel(colourOf(name)))
+                return file.path();
+        }
+        return "";
+    }
 
     std::set<std::string> picturesOnDisk() const {
         std::set<std::string> names;
         for (const auto& file : std::filesystem::directory_iterator{folder.path("more_games")})
-            names.insert(file.path().filename());
+            names.insert(file.path());
         return names;
     }
 
@@ -46,10 +69,18 @@ protected:
         std::thread{[=] { notices::NativeMoreSet("AOS_PACKAGE", "png", "DE", package, "", true, deny); }}.join();
     }
 
+    // Until no reply or picture check is under way. The pictures are checked on a worker, which the stepped clock runs.
+    void settle() {
+        do {
+            engine::waitForHttpReplies();
+            time.advance(0s);
+        } while (engine::runMainThreadQueue());
+    }
+
     // Returns the first two checks.
-    static std::pair<bool, bool> request(const char* package = "our.game", bool deny = false) {
+    std::pair<bool, bool> request(const char* package = "our.game", bool deny = false) {
         announce(package, deny);
-        runUntilHttpIsIdle();
+        settle();
         return {manager().isMoreViewOk(), manager().isMoreViewOk()};
     }
 
@@ -57,6 +88,7 @@ protected:
     void runUntilRequest(size_t count) {
         while (server.requests().size() < count) {
             engine::runMainThreadQueue();
+            time.advance(0s);
             std::this_thread::yield();
         }
     }
@@ -81,8 +113,7 @@ TEST_F(MoreGames, DownloadsThePicturesAndMarksInstalledApps) {
     std::vector<std::string> ids;
     for (const _IconInfo& icon : icons) {
         ids.push_back(icon.id);
-        EXPECT_EQ(icon.picture, picturePath(icon.id));
-        EXPECT_EQ(engine::readTextFile(icon.picture), pictureOf(icon.id));
+        EXPECT_TRUE(holds(icon.picture, icon.id)) << icon.id;
         EXPECT_EQ(icon.flag, icon.id == "app3");
     }
     EXPECT_THAT(ids, testing::UnorderedElementsAreArray(numbered(12)));
@@ -129,7 +160,7 @@ TEST_F(MoreGames, OnlyTheFirstCheckHeedsRateAndDenial) {
     announce();
     engine::runMainThreadQueue();
     EXPECT_FALSE(manager().isMoreViewOk()) << "A new request starts over.";
-    runUntilHttpIsIdle();
+    settle();
     EXPECT_TRUE(manager().isMoreViewOk());
 }
 
@@ -154,52 +185,86 @@ TEST_F(MoreGames, StaysNotReadyUnlessEverythingArrives) {
     EXPECT_EQ(icons[0].id + extra.background, "");
 }
 
-TEST_F(MoreGames, KeepsOnlyPicturesThatTheScreenCanLayOut) {
-    const std::string fine = png(8, 8, engine::WHITE);
+TEST_F(MoreGames, KeepsOnlyPicturesThatTheScreenCanLayOutAndScalesDownLargeItems) {
+    const auto coloured = [](const char* name, int width, int height) { return png(width, height, colourOf(name)); };
+    const std::string fine = coloured("X", 8, 8);
     struct Row {
         const char* name;
         std::string content;
-        bool kept;
+        // As kept; none if it is not.
+        std::optional<engine::PictureSize> kept;
     };
     const Row rows[] = {
         // The background sets the scale of everything else to min(720 / width, 1280 / height).
-        {"BG", png(1, 1, engine::WHITE), false},
-        {"BG", png(359, 639, engine::WHITE), false},
-        {"BG", png(360, 2000, engine::WHITE), true},
-        {"BG", png(1440, 2560, engine::WHITE), true},
-        {"BG", png(1441, 1280, engine::WHITE), false},
+        {"BG", coloured("BG", 1, 1), {}},
+        {"BG", coloured("BG", 359, 639), {}},
+        {"BG", coloured("BG", 360, 2000), {{360, 2000}}},
+        {"BG", coloured("BG", 1440, 2560), {{1440, 2560}}},
+        {"BG", coloured("BG", 1441, 1280), {}},
         // Drawn at that scale, it must span a quarter of each side of the screen.
-        {"BG", png(1280, 720, engine::WHITE), true},
-        {"BG", png(720, 320, engine::WHITE), true},
-        {"BG", png(720, 319, engine::WHITE), false},
-        {"BG", png(1440, 1, engine::WHITE), false},
-        {"BG", png(179, 1280, engine::WHITE), false},
-        {"app4", png(512, 300, engine::WHITE), true},
-        {"app4", png(4096, 4096, engine::WHITE), false},
-        {"X", png(1, 513, engine::WHITE), false},
-        {"X", "<html>", false},
-        {"X", fine.substr(0, fine.size() - 20), false},
-        {"X", fine + std::string((1 << 20) - fine.size() + 1, '\0'), false},
+        {"BG", coloured("BG", 1280, 720), {{1280, 720}}},
+        {"BG", coloured("BG", 720, 320), {{720, 320}}},
+        {"BG", coloured("BG", 720, 319), {}},
+        {"BG", coloured("BG", 1440, 1), {}},
+        {"BG", coloured("BG", 179, 1280), {}},
+        // Any other picture is scaled down to 512 on its longest side.
+        {"app4", coloured("app4", 512, 300), {{512, 300}}},
+        {"app4", coloured("app4", 1024, 600), {{512, 300}}},
+        {"app4", coloured("app4", 4096, 4096), {{512, 512}}},
+        {"app4", coloured("app4", 4097, 1), {}},
+        {"X", coloured("X", 1, 513), {{1, 512}}},
+        {"X", coloured("X", 3, 1500), {{1, 512}}},
+        {"X", "<html>", {}},
+        {"X", fine.substr(0, fine.size() - 20), {}},
+        {"X", fine + std::string((1 << 20) - fine.size() + 1, '\0'), {}},
     };
     for (const Row& row : rows) {
         std::filesystem::remove(picturePath(row.name));
         server.serve("/img/"s + row.name + ".png", row.content);
-        EXPECT_EQ(request(), row.kept ? ALWAYS : NEVER) << row.name << " of " << row.content.size() << " bytes";
-        EXPECT_EQ(engine::fileExists(picturePath(row.name)), row.kept) << row.name;
+        const std::string about = row.name + " of "s + std::to_string(row.content.size()) + " bytes";
+        EXPECT_EQ(request(), row.kept ? ALWAYS : NEVER) << about;
+        const std::optional<engine::Bitmap> kept = pictureIn(picturePath(row.name));
+        ASSERT_EQ(kept.has_value(), row.kept.has_value()) << about;
+        if (kept) {
+            EXPECT_EQ(kept->width, row.kept->width) << about;
+            EXPECT_EQ(kept->height, row.kept->height) << about;
+        }
         server.serve("/img/"s + row.name + ".png", pictureOf(row.name));
     }
 }
 
+TEST_F(MoreGames, APictureThatIsBothBackgroundAndIconIsKeptForEach) {
+    // The app's icon has the background's address.
+    std::vector<std::string> apps = numbered(11);
+    apps.push_back("BG");
+    publish(apps);
+    for (int launch = 0; launch < 2; ++launch) {
+        relaunch();
+        ASSERT_EQ(request(), ALWAYS) << "launch " << launch;
+        manager().getIconlist(icons, extra);
+        const auto icon = std::ranges::find(icons, "BG", &_IconInfo::id);
+        ASSERT_NE(icon, icons.end());
+        const std::optional<engine::Bitmap> background = pictureIn(extra.background);
+        const std::optional<engine::Bitmap> scaled = pictureIn(icon->picture);
+        ASSERT_TRUE(background && scaled);
+        EXPECT_EQ(std::pair(background->width, background->height), std::pair(720, 1280));
+        EXPECT_EQ(std::pair(scaled->width, scaled->height), std::pair(288, 512));
+    }
+    EXPECT_EQ(server.requests().size(), 2 * CATALOGUES + PICTURES);
+}
+
 TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
     request();
+    const std::string kept = picturePath("app3");
+    ASSERT_NE(kept, "");
     // A good picture, but not the manager's own file.
     const std::string outside = folder.path("outside.png");
     ASSERT_TRUE(engine::writeFileAtomically(outside, engine::asBytes(pictureOf("app3"))));
     const std::function<void()> spoilers[] = {
-        [&] { ASSERT_TRUE(engine::writeFileAtomically(picturePath("app3"), engine::asBytes("\x89PNG\r\n"))); },
+        [&] { ASSERT_TRUE(engine::writeFileAtomically(kept, engine::asBytes("\x89PNG\r\n"))); },
         [&] {
-            std::filesystem::remove(picturePath("app3"));
-            std::filesystem::create_symlink(outside, picturePath("app3"));
+            std::filesystem::remove(kept);
+            std::filesystem::create_symlink(outside, kept);
         },
     };
     for (const auto& spoil : spoilers) {
@@ -207,8 +272,8 @@ TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
         const size_t before = server.requests().size();
         relaunch();
         EXPECT_EQ(request(), ALWAYS);
-        EXPECT_EQ(engine::entryAt(picturePath("app3")), engine::Entry::RegularFile);
-        EXPECT_EQ(engine::readTextFile(picturePath("app3")), pictureOf("app3"));
+        EXPECT_EQ(engine::entryAt(kept), engine::Entry::RegularFile);
+        EXPECT_TRUE(holds(kept, "app3"));
         EXPECT_EQ(server.requests().size(), before + CATALOGUES + 1);
     }
     EXPECT_EQ(engine::readTextFile(outside), pictureOf("app3"));
@@ -249,8 +314,9 @@ TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
                                              "new2", "new3", "new4", "new5", "new6", "new7"};
     publish(listed);
     ASSERT_EQ(request(), ALWAYS);
-    std::set<std::string> expected{"BG.png", "GOTIT.png", "ICONBACK.png", "MORE.png", "START.png", "X.png"};
-    for (const std::string& app : listed) expected.insert(app + ".png");
+    std::set<std::string> expected;
+    for (const char* name : {"BG", "GOTIT", "ICONBACK", "MORE", "START", "X"}) expected.insert(picturePath(name));
+    for (const std::string& app : listed) expected.insert(picturePath(app));
     EXPECT_EQ(picturesOnDisk(), expected);
     for (const std::string& other : others) EXPECT_EQ(engine::readTextFile(other), "mine") << other;
 }
@@ -260,7 +326,7 @@ TEST_F(MoreGames, ANoticeWithUnknownOrMissingValuesIsIgnored) {
     notices::NativeMoreSet("AOS_PACKAGE", "gif", "DE", "our.game", "", true, false);
     notices::NativeMoreSet("AOS_PACKAGE", "png", "DE", std::nullopt, "", true, false);
     notices::NativeMoreSet("AOS_PACKAGE", "png", "DE", "our.game", std::nullopt, true, false);
-    runUntilHttpIsIdle();
+    settle();
     EXPECT_THAT(server.requests(), IsEmpty());
 }
 
@@ -270,7 +336,7 @@ TEST_F(MoreGames, APictureThatDoesNotFitOnTheDiskLeavesNoHalf) {
         const DiskLimit limit{100'000};
         EXPECT_EQ(request(), NEVER);
     }
-    EXPECT_FALSE(engine::fileExists(picturePath("app5")));
+    EXPECT_EQ(picturePath("app5"), "");
     EXPECT_EQ(request(), ALWAYS);
 }
 
@@ -282,7 +348,7 @@ TEST_F(MoreGames, APictureThatVanishesOnTheWayIsNoticed) {
     runUntilRequest(2 * CATALOGUES + PICTURES + 1);
     std::filesystem::remove(picturePath("app7"));
     server.release("/img/app5.png");
-    runUntilHttpIsIdle();
+    settle();
     EXPECT_FALSE(manager().isMoreViewOk());
 }
 
@@ -310,7 +376,7 @@ TEST_F(MoreGames, RepliesToAnEarlierRequestOrManagerAreIgnored) {
         interrupt();
         engine::runMainThreadQueue();
         server.release("/a.json");
-        runUntilHttpIsIdle();
+        settle();
         EXPECT_FALSE(manager().isMoreViewOk());
         EXPECT_FALSE(engine::fileExists(picturePath("BG")));
     }
