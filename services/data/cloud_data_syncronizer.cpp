@@ -139,6 +139,11 @@ void CloudDataSyncronizer::inspectStoredRecords() {
         saveTogether<UnbackedGrantsRepository, BonusTimerRepository>(UnbackedGrants{}, BonusTimer{});
         return;
     }
+    // Earlier builds stored the timer only once a bonus was taken, and their count in another layout or not at all, so
+    // in their store a timer missing is the first bonus, still to be taken.
+    const engine::Bytes countBytes = store.read(grants.dataKey());
+    const bool fromEarlierBuild =
+        countBytes.empty() || unpackRecord<UnbackedGrants::EarlierLayout>(countBytes).has_value();
     if (isMissing(store, grants.dataKey()) && !grants.isUnreadable()) {
         const UnbackedGrants counted = UnbackedGrants::standInForUnreadable();
         grants.save(&counted);
@@ -162,8 +167,13 @@ void CloudDataSyncronizer::inspectStoredRecords() {
     }
 
     // The stand-in for a lost timer waits from now, and is stored so that each launch does not begin the wait again.
-    // Only a new install has none.
+    // Only a new install has none, and a store of an earlier build whose bonus was never taken, which gets its own.
     const bool timerIsMissing = isMissing(store, timers.dataKey()) && !timers.isUnreadable();
+    if (timerIsMissing && fromEarlierBuild) {
+        const BonusTimer untaken;
+        timers.save(&untaken);
+        return;
+    }
     if (timerIsMissing)
         engine::logError(TAG, std::string{"the stored "} + timers.dataKey() +
                                   " is missing from an install that has been played, and the next bonus waits");

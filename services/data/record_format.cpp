@@ -238,3 +238,5 @@ template std::optional<BonusTimer> unpackRecord(std::span<const uint8_t>);
 template std::optional<KoreaTerms> unpackRecord(std::span<const uint8_t>);
 template std::optional<Gdpr> unpackRecord(std::span<const uint8_t>);
 template std::optional<UnbackedGrants> unpackRecord(std::span<const uint8_t>);
+// Only to tell a count that earlier builds stored.
+template std::optional<UnbackedGrants::EarlierLayout> unpackRecord(std::span<const uint8_t>);

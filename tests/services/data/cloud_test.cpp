@@ -489,6 +489,32 @@ TEST_P(Ledger, ALostTimerMakesTheNextBonusWaitItsWholeTime) {
     EXPECT_EQ(player().diamondCount(), 300U + 4 * BonusDiaPresenter::BONUS_DIAMONDS);
 }
 
+TEST_P(Ledger, AStoreOfAnEarlierBuildKeepsTheFirstBonusItNeverTook) {
+    // Earlier builds stored the timer only once a bonus was taken, and kept their count in another layout, or none.
+    const std::pair<const char*, std::optional<engine::Bytes>> counts[] = {
+        {"a count of an earlier layout",
+         packRecord(UnbackedGrants::EarlierLayout{.diamonds_ = 300, .sent_player_ = {}})},
+        {"no count", std::nullopt},
+    };
+    for (const auto& [build, count] : counts) {
+        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
+        const engine::Bytes played = packRecord(playerWith(700));
+        store("PLAYER", {reinterpret_cast<const char*>(played.data()), played.size()});
+        if (count) store("UNBACKED_GRANTS", {reinterpret_cast<const char*>(count->data()), count->size()});
+        available = false;
+        testing::internal::CaptureStderr();
+        launch();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::Not(testing::HasSubstr("BONUS_TIMER"))) << build;
+        EXPECT_TRUE(BonusDiaPresenter::create()->requestBonus()) << build;
+
+        // From now on the timer is stored, and losing it is damage.
+        store("BONUS_TIMER", "");
+        launch();
+        EXPECT_FALSE(BonusDiaPresenter::create()->requestBonus()) << build;
+        EXPECT_EQ(player().diamondCount(), 700U + BonusDiaPresenter::BONUS_DIAMONDS) << build;
+    }
+}
+
 // The fields of a stored count, for forging one.
 template <class T>
 T& fieldOf(UnbackedGrants& grants, std::string_view name) {
