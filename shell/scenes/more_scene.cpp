@@ -107,6 +107,12 @@ Node* MoreScene::createAppFrame(const _IconInfo& app) {
     MenuItem* button = createButton(
         "button_app", app.picture, [this, &app] { menuItemsCallback(app); }, installed ? INSTALLED_OPACITY : OPAQUE);
     pin(*frame, button, TOP_CENTRE);
+    // A picture larger than its frame, as a store's icon of a thousand pixels, is drawn to fit in it, lest it cover
+    // the apps beside it.
+    const Size room = frame->getSize();
+    const Size drawn = button->getSize();
+    if (drawn.width > room.width || drawn.height > room.height)
+        button->setScale(std::min(room.width / drawn.width, room.height / drawn.height));
     if (installed) pin(*button, create<Sprite>(pictures.gotIt), BOTTOM_CENTRE);
 
     const std::string& badge = pictures.installBadges[installed];

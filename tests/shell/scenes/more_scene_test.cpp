@@ -100,6 +100,29 @@ TEST_F(MoreGamesScreen, ClampsItsScaleWhateverTheKeptBackgroundHasBecome) {
     EXPECT_EQ(frames().front()->getScale(), (Point{MoreManager::MOST_ITEM_SCALE, MoreManager::MOST_ITEM_SCALE}));
 }
 
+TEST_F(MoreGamesScreen, FitsAnIconLargerThanItsFrameInIt) {
+    const std::string background = engine::readTextFile("res/ios/menu_main/Main_menu_BG.png").value();
+    const std::string small = engine::readTextFile("res/ui/panel.png").value();
+    const std::string large = MoreGamesSite::png(1024, 1024, engine::WHITE);
+    const MoreGamesSite site{engine::config::text("app.packageId"), [&](const std::string& name) {
+                                 return name.starts_with("app") ? large : name == "BG" ? background : small;
+                             }};
+    open();
+    ASSERT_EQ(frames().size(), 12U);
+    for (const Node* app : frames()) {
+        const Node& button = *app->find("button_app");
+        const engine::Size room = app->getSize();
+        const engine::Size drawn = button.getSize();
+        for (const Point corner : {Point{0, 0}, Point{drawn.width, drawn.height}}) {
+            const Point inFrame = app->fromView(button.toView(corner));
+            EXPECT_GE(inFrame.x, -0.01F);
+            EXPECT_GE(inFrame.y, -0.01F);
+            EXPECT_LE(inFrame.x, room.width + 0.01F);
+            EXPECT_LE(inFrame.y, room.height + 0.01F);
+        }
+    }
+}
+
 TEST_F(MoreGamesScreen, StaysShutWithoutACatalogueOrAUsableBackground) {
     const std::pair<const char*, std::string> faults[] = {
         {"/a.json", ""},
