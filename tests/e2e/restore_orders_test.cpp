@@ -35,13 +35,7 @@ TEST_F(RestoringLaunches, RestoreAPlayerLostFromAnInstallThatHasBeenPlayedRather
     ASSERT_THAT(play("wait Title", "played"), succeeds());
     ASSERT_EQ(cloudDiamonds(), 1200U);
 
-    const std::pair<const char*, const char*> losses[] = {
-        {"zero bytes", "UPDATE settings SET value = x'' WHERE key = 'PLAYER'"},
-        {"no value", "UPDATE settings SET value = NULL WHERE key = 'PLAYER'"},
-        {"no row", "DELETE FROM settings WHERE key = 'PLAYER'"},
-        {"a damaged key", "UPDATE settings SET key = 'PLAYEQ' WHERE key = 'PLAYER'"},
-    };
-    for (const auto& [loss, statement] : losses) {
+    for (const auto& [loss, statement] : PLAYER_LOSSES) {
         const std::string data = std::string{"lost-"} + loss;
         fs::copy(path("played"), path(data), fs::copy_options::recursive);
         runOnStore(path(data + "/settings.db"), statement);

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 inline void runOnStore(const std::string& file, const std::string& statement) {
     sqlite3* connection = nullptr;
@@ -16,3 +17,11 @@ inline void runOnStore(const std::string& file, const std::string& statement) {
     sqlite3_free(problem);
     sqlite3_close(connection);
 }
+
+// The ways in which a stored PLAYER can go missing without a byte of it being damaged, with the statement for each.
+inline constexpr std::pair<const char*, const char*> PLAYER_LOSSES[] = {
+    {"zero bytes", "UPDATE settings SET value = x'' WHERE key = 'PLAYER'"},
+    {"no value", "UPDATE settings SET value = NULL WHERE key = 'PLAYER'"},
+    {"no row", "DELETE FROM settings WHERE key = 'PLAYER'"},
+    {"a damaged key", "UPDATE settings SET key = 'PLAYEQ' WHERE key = 'PLAYER'"},
+};

@@ -429,13 +429,7 @@ TEST_P(Ledger, DamagedSettingsLoseNothingWhetherTheCloudIsOlderOrRicher) {
 }
 
 TEST_P(Ledger, APlayerLostFromAnInstallThatHasBeenPlayedIsRebuiltAndRestoredRatherThanUploaded) {
-    const std::pair<const char*, const char*> losses[] = {
-        {"zero bytes", "UPDATE settings SET value = x'' WHERE key = 'PLAYER'"},
-        {"no value", "UPDATE settings SET value = NULL WHERE key = 'PLAYER'"},
-        {"no row", "DELETE FROM settings WHERE key = 'PLAYER'"},
-        {"a damaged key", "UPDATE settings SET key = 'PLAYEQ' WHERE key = 'PLAYER'"},
-    };
-    for (const auto& [loss, statement] : losses) {
+    for (const auto& [loss, statement] : PLAYER_LOSSES) {
         for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
         relaunch();
         blob.reset();
