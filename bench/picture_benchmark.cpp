@@ -41,5 +41,5 @@ void webpIcon(benchmark::State& state) { decode(state, webp(icon())); }
 
 }  // namespace
 
-BENCHMARK(pngIcon);
-BENCHMARK(webpIcon);
+BENCHMARK(pngIcon)->Name("picture/png");
+BENCHMARK(webpIcon)->Name("picture/webp");
