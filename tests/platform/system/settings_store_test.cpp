@@ -556,6 +556,36 @@ TEST_F(Store, MovesAJournalThatNamesOtherFilesAsideUnplayed) {
     EXPECT_EQ(readTextFile(path + "-journal.damaged"), journal);
 }
 
+TEST_F(Store, PlaysAJournalLeftBesideAFileWithOtherNamesBackIntoACopyOfItsOwn) {
+    save("key", {1});
+    // What a kill in the middle of a commit leaves: the file partly written and the journal that undoes it.
+    fs::create_directory(folder.path("left"));
+    const std::string left = folder.path("left/settings.db");
+    {
+        sqlite3* writer = nullptr;
+        sqlite3_open(path.c_str(), &writer);
+        for (const char* sql : {"PRAGMA cache_size = 1", "BEGIN", "UPDATE settings SET value = zeroblob(100000)",
+                                "INSERT INTO settings VALUES ('more', zeroblob(200000))"})
+            ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        fs::copy_file(path, left);
+        fs::copy_file(path + "-journal", left + "-journal");
+        sqlite3_close(writer);
+    }
+    const std::string outside = folder.path("elsewhere");
+    fs::create_hard_link(left, outside);
+    const std::string before = readTextFile(outside).value();
+
+    {
+        SettingsStore store{left};
+        EXPECT_EQ(store.read("key"), Bytes{1});
+        store.write("key", Bytes{2});
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(readTextFile(outside) == before) << "the file outside has changed";
+    EXPECT_EQ(SettingsStore{left}.read("key"), Bytes{2});
+    EXPECT_EQ(SettingsStore{left}.read("more"), Bytes{});
+}
+
 // Stands in for the record layer's reconciler while it lives.
 class Reconciling {
 public:
