@@ -505,8 +505,11 @@ bool SettingsStore::replaceFile() {
     const std::string made = path + std::string{NEW_FILE_SUFFIX};
     Values all = unflushed;
     all.insert(stored.begin(), stored.end());
-    // Whatever an earlier try left there, or anything else, is nothing of ours.
-    for (const char* side : {"", "-journal", "-wal", "-shm"}) std::remove((made + side).c_str());
+    // Whatever an earlier try left there, or anything else, is nothing of ours; what cannot be removed, as a folder
+    // with files in it, is moved out of the way.
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        if (const std::string name = made + side; std::remove(name.c_str()) != 0 && entryAt(name) != Entry::Missing)
+            moveAside(name, "is where the new file goes");
     bool saved = false;
     std::string problem;
     {

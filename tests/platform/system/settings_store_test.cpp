@@ -212,6 +212,25 @@ TEST_F(Store, WhatIsReadableInADamagedFileReachesItsNewFileOnceThereIsRoom) {
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
 }
 
+TEST_F(Store, MovesAsideWhateverStandsWhereTheNewFileOfADamagedOneGoes) {
+    for (const char* side : {"", "-journal"}) {
+        const std::string made = path + ".new" + side;
+        for (const auto& entry : fs::directory_iterator{folder.path()}) fs::remove_all(entry);
+        fs::create_directory(made);
+        folder.write(std::string{"settings.db.new"} + side + "/inner", "inner");
+        save("key", {1});
+        spoilTheIndex();
+        {
+            SettingsStore store{path};
+            store.write("more", Bytes{2});
+            EXPECT_TRUE(store.flush()) << side;
+        }
+        EXPECT_EQ(load("key"), Bytes{1}) << side;
+        EXPECT_EQ(load("more"), Bytes{2}) << side;
+        EXPECT_EQ(readTextFile(made + ".damaged/inner"), "inner") << side;
+    }
+}
+
 TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
     save("key", {1});
     std::string file = readTextFile(path).value();
