@@ -63,7 +63,7 @@ constexpr size_t SUPER_JOURNAL_TRAILER = 16;
 constexpr std::array<uint8_t, 8> JOURNAL_MAGIC{0xD9, 0xD5, 0x05, 0xF9, 0x20, 0xA1, 0x63, 0xD7};
 // The new file is made under this name beside the store, and takes the store's name only once it is whole.
 constexpr std::string_view NEW_FILE_SUFFIX = ".new";
-// Of a damaged file that must be copied aside, where the file system cannot give it a second name.
+// Of a file that must be copied: one with other names, or a damaged one where the file system cannot give it another.
 constexpr size_t LARGEST_COPY_ASIDE = 64 << 20;
 
 // SQLite reports a read that the device refused as a damaged file, so the reads that fail are counted here, for each
@@ -405,8 +405,14 @@ SettingsStore::Reading SettingsStore::readOnce() {
         if (!fault->empty() && !moveAside(path + side, *fault))
             return Reading::outOfReach(std::string{"its "} + side + " " + *fault, reading.lost);
     }
-    // Another name of the file may be anywhere, and must keep what it holds.
-    const bool shared = namesOfFileAt(path) > 1;
+    // Another name of the file may be anywhere, and must keep what it holds, so the store goes on in a copy of its own
+    // before SQLite opens it: SQLite plays a journal left beside it back into the file it opens, even only to read.
+    if (namesOfFileAt(path) > 1) {
+        const std::optional<Bytes> content = readRegularFile(path, LARGEST_COPY_ASIDE);
+        if (!content || !writeFileAtomically(path, *content))
+            return Reading::outOfReach("it is a file with other names that cannot be copied", reading.lost);
+        logError(TAG, path + " is a file with other names, and is replaced by a copy of its own");
+    }
 
     const unsigned failedBefore = failedReads;
     auto opened = std::make_unique<Database>(path);
@@ -414,9 +420,7 @@ SettingsStore::Reading SettingsStore::readOnce() {
     const bool readsFailed = failedReads != failedBefore;
     if (read && !readsFailed) {
         reading.verdict = Reading::Readable;
-        if (shared)
-            reading.replacement = Replacement{"is a file with other names", false};
-        else if (opened->isWritable())
+        if (opened->isWritable())
             reading.database = std::move(opened);
         else
             reading.problem = "it can only be read";
@@ -424,7 +428,7 @@ SettingsStore::Reading SettingsStore::readOnce() {
     }
     if (!read && !readsFailed && opened->isDamaged()) {
         reading.verdict = Reading::Damaged;
-        reading.replacement = Replacement{"is damaged", !shared};
+        reading.replacement = Replacement{"is damaged", true};
         return reading;
     }
     // Nothing of a file half read stands for what it holds.
@@ -501,8 +505,11 @@ bool SettingsStore::replaceFile() {
     const std::string made = path + std::string{NEW_FILE_SUFFIX};
     Values all = unflushed;
     all.insert(stored.begin(), stored.end());
-    // Whatever an earlier try left there, or anything else, is nothing of ours.
-    for (const char* side : {"", "-journal", "-wal", "-shm"}) std::remove((made + side).c_str());
+    // Whatever an earlier try left there, or anything else, is nothing of ours; what cannot be removed, as a folder
+    // with files in it, is moved out of the way.
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        if (const std::string name = made + side; std::remove(name.c_str()) != 0 && entryAt(name) != Entry::Missing)
+            moveAside(name, "is where the new file goes");
     bool saved = false;
     std::string problem;
     {

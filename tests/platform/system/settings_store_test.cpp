@@ -212,6 +212,25 @@ TEST_F(Store, WhatIsReadableInADamagedFileReachesItsNewFileOnceThereIsRoom) {
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
 }
 
+TEST_F(Store, MovesAsideWhateverStandsWhereTheNewFileOfADamagedOneGoes) {
+    for (const char* side : {"", "-journal"}) {
+        const std::string made = path + ".new" + side;
+        for (const auto& entry : fs::directory_iterator{folder.path()}) fs::remove_all(entry);
+        fs::create_directory(made);
+        folder.write(std::string{"settings.db.new"} + side + "/inner", "inner");
+        save("key", {1});
+        spoilTheIndex();
+        {
+            SettingsStore store{path};
+            store.write("more", Bytes{2});
+            EXPECT_TRUE(store.flush()) << side;
+        }
+        EXPECT_EQ(load("key"), Bytes{1}) << side;
+        EXPECT_EQ(load("more"), Bytes{2}) << side;
+        EXPECT_EQ(readTextFile(made + ".damaged/inner"), "inner") << side;
+    }
+}
+
 TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
     save("key", {1});
     std::string file = readTextFile(path).value();
@@ -554,6 +573,36 @@ TEST_F(Store, MovesAJournalThatNamesOtherFilesAsideUnplayed) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("names other files"));
     EXPECT_TRUE(fs::exists(named));
     EXPECT_EQ(readTextFile(path + "-journal.damaged"), journal);
+}
+
+TEST_F(Store, PlaysAJournalLeftBesideAFileWithOtherNamesBackIntoACopyOfItsOwn) {
+    save("key", {1});
+    // What a kill in the middle of a commit leaves: the file partly written and the journal that undoes it.
+    fs::create_directory(folder.path("left"));
+    const std::string left = folder.path("left/settings.db");
+    {
+        sqlite3* writer = nullptr;
+        sqlite3_open(path.c_str(), &writer);
+        for (const char* sql : {"PRAGMA cache_size = 1", "BEGIN", "UPDATE settings SET value = zeroblob(100000)",
+                                "INSERT INTO settings VALUES ('more', zeroblob(200000))"})
+            ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        fs::copy_file(path, left);
+        fs::copy_file(path + "-journal", left + "-journal");
+        sqlite3_close(writer);
+    }
+    const std::string outside = folder.path("elsewhere");
+    fs::create_hard_link(left, outside);
+    const std::string before = readTextFile(outside).value();
+
+    {
+        SettingsStore store{left};
+        EXPECT_EQ(store.read("key"), Bytes{1});
+        store.write("key", Bytes{2});
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(readTextFile(outside) == before) << "the file outside has changed";
+    EXPECT_EQ(SettingsStore{left}.read("key"), Bytes{2});
+    EXPECT_EQ(SettingsStore{left}.read("more"), Bytes{});
 }
 
 // Stands in for the record layer's reconciler while it lives.
