@@ -247,6 +247,11 @@ public:
     // As when the file has left its name since it was opened.
     bool wasRefusedAsReadOnly() const { return failure == SQLITE_READONLY; }
     bool isBusy() const { return failure == SQLITE_BUSY || failure == SQLITE_LOCKED; }
+    // Whether the file that was opened has left its name since, deleted or replaced.
+    bool hasMoved() {
+        int moved = 0;
+        return sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+    }
     std::string problem() const { return sqlite3_errstr(failure); }
 
 private:
@@ -375,9 +380,10 @@ SettingsStore::Reading SettingsStore::examine() {
         if (reading.verdict == Reading::Readable &&
             (reading.database || reading.replacement || reading.problem.empty()))
             return reading;
+        const bool busy = reading.busy;
         // The values are known, and a later open may yet be for writing.
         if (reading.verdict == Reading::Readable) readOnly = std::move(reading);
-        if (reading.busy) break;
+        if (busy) break;
     }
     if (readOnly) {
         // Writes wait for a flush that can open the file for writing.
@@ -582,6 +588,9 @@ bool SettingsStore::flush() {
 }
 
 bool SettingsStore::flushUnlocked() {
+    // Even where nothing waits, as when the game closes: a file deleted since the last flush would take every value
+    // with it.
+    if (database && database->hasMoved()) writeAllAgain();
     if (unflushed.empty() && !replacement) return true;
     if (!storeWaiting()) return false;
     for (auto& [key, value] : unflushed) stored[key] = std::move(value);

@@ -470,31 +470,34 @@ TEST_F(Store, WritesAllItHoldsAgainToAFileDeletedOrReplacedUnderIt) {
         {"deleted", [&] { fs::remove(path); }},
         {"replaced", [&] { fs::rename(other, path); }},
     };
-    for (const auto& [name, change] : cases) {
-        fs::remove(path);
-        {
-            SettingsStore theirs{other};
-            theirs.write("theirs", Bytes{9});
-            ASSERT_TRUE(theirs.flush());
+    // Or with nothing more to store, as when the game closes right after.
+    for (const bool writesAfter : {true, false})
+        for (const auto& [name, change] : cases) {
+            fs::remove(path);
+            {
+                SettingsStore theirs{other};
+                theirs.write("theirs", Bytes{9});
+                ASSERT_TRUE(theirs.flush());
+            }
+            {
+                SettingsStore store{path};
+                store.write("first", Bytes{1});
+                ASSERT_TRUE(store.flush());
+                store.write("second", Bytes{2});
+                ASSERT_TRUE(store.flush());
+                change();
+                if (writesAfter) store.write("third", Bytes{3});
+                testing::internal::CaptureStderr();
+                EXPECT_TRUE(store.flush()) << name;
+                const std::string log = testing::internal::GetCapturedStderr();
+                EXPECT_THAT(log, testing::HasSubstr(path + " was deleted or replaced while the game ran")) << name;
+                EXPECT_EQ(std::ranges::count(log, '\n'), 1) << name;
+            }
+            for (const auto& [key, value] : {std::pair<std::string, Bytes>{"first", {1}}, {"second", {2}}})
+                EXPECT_EQ(load(key), value) << name << ' ' << key;
+            EXPECT_EQ(load("third"), writesAfter ? Bytes{3} : Bytes{}) << name;
+            EXPECT_EQ(load("theirs"), std::string_view{name} == "replaced" ? Bytes{9} : Bytes{}) << name;
         }
-        {
-            SettingsStore store{path};
-            store.write("first", Bytes{1});
-            ASSERT_TRUE(store.flush());
-            store.write("second", Bytes{2});
-            ASSERT_TRUE(store.flush());
-            change();
-            store.write("third", Bytes{3});
-            testing::internal::CaptureStderr();
-            EXPECT_TRUE(store.flush()) << name;
-            const std::string log = testing::internal::GetCapturedStderr();
-            EXPECT_THAT(log, testing::HasSubstr(path + " was deleted or replaced while the game ran")) << name;
-            EXPECT_EQ(std::ranges::count(log, '\n'), 1) << name;
-        }
-        for (const auto& [key, value] : {std::pair<std::string, Bytes>{"first", {1}}, {"second", {2}}, {"third", {3}}})
-            EXPECT_EQ(load(key), value) << name << ' ' << key;
-        EXPECT_EQ(load("theirs"), std::string_view{name} == "replaced" ? Bytes{9} : Bytes{}) << name;
-    }
 }
 
 // Makes a socket at the path, which nothing listens on.
