@@ -229,7 +229,8 @@ TEST_F(MoreGamesLaunch, ACatalogueIsReadOnlyIfParsingItFitsInTheMemory) {
         const std::string about = (row.mainCatalogue ? "main, " : "category, ") + std::to_string(row.bytes);
 
         const Outcome launch = play(row.opens ? OPEN_IT : TRY_IT);
-        EXPECT_THAT(launch, succeeds()) << about;
+        // A catalogue refused for its length says so.
+        EXPECT_THAT(launch, row.opens ? succeeds() : succeedsLogging(testing::HasSubstr("longer than"))) << about;
         EXPECT_LT(launch.peakMemory, MEMORY_BUDGET) << about;
     }
 }
@@ -250,7 +251,12 @@ TEST_F(MoreGamesLaunch, NothingIsWrittenOrRemovedThroughALinkAtThePicturesFolder
 
 TEST_F(MoreGamesLaunch, NoPictureFileLargerThanAMegabyteIsKept) {
     serve({720, 64}, PICTURE_LIMIT).publish(MoreGamesSite::numbered(100));
-    EXPECT_THAT(play(TRY_IT), succeeds());
+    const Outcome launch = play(TRY_IT);
+    EXPECT_EQ(launch.exitCode, 0) << launch;
+    // One line for each picture refused.
+    EXPECT_THAT(launch.errorLines, testing::AllOf(testing::SizeIs(OTHER_PICTURES + APPS_READ),
+                                                  testing::Each(testing::HasSubstr("longer than 1048576 bytes"))))
+        << launch;
     EXPECT_EQ(site->server.requests().size(), 2 + OTHER_PICTURES + APPS_READ);
     EXPECT_THAT(pictures(), testing::IsEmpty());
 }

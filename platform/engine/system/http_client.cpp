@@ -103,6 +103,7 @@ public:
     // The handler moves to the main thread, so that what it has captured is also destroyed there.
     void deliver(CURLcode result) {
         HttpResponse response{request.url};
+        response.tooLarge = tooLarge;
         if (refused) {
             logDebug("http", request.url + ": not following a redirect to another host, or one too many");
         } else if (result == CURLE_OK) {
@@ -139,7 +140,10 @@ private:
     // Taking fewer bytes than were offered ends the transfer with an error.
     static size_t receive(char* bytes, size_t, size_t count, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
-        if (count > transfer.request.sizeLimit - transfer.received.size()) return 0;
+        if (count > transfer.request.sizeLimit - transfer.received.size()) {
+            transfer.tooLarge = true;
+            return 0;
+        }
         transfer.received.append(bytes, count);
         return count;
     }
@@ -150,6 +154,7 @@ private:
     std::chrono::steady_clock::time_point deadline;
     long redirects = 0;
     bool refused = false;
+    bool tooLarge = false;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{nullptr, curl_easy_cleanup};
 };
 

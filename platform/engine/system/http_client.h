@@ -25,6 +25,8 @@ struct HttpResponse {
     // 0, with an empty body, when no whole reply arrived.
     int status = 0;
     std::string body{};
+    // The reply went on past the request's size limit, and was given up.
+    bool tooLarge = false;
 
     bool succeeded() const { return status >= 200 && status < 300; }
 };
