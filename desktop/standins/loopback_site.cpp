@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,11 +46,19 @@ struct LoopbackSite::State {
     std::vector<Route> posts;
     std::thread thread;
     std::future<void> ended;
+    // The handlers use what their owner holds, so none runs once the site has begun to go: a worker that a client held
+    // past the end answers nothing.
+    std::shared_mutex serving;
+    bool closed = false;
 
-    void answer(const std::vector<Route>& routes, const httplib::Request& request, httplib::Response& response) const {
+    void answer(const std::vector<Route>& routes, const httplib::Request& request, httplib::Response& response) {
         Answer answer;
-        for (const Route& route : routes)
-            if (route.matches(request.path)) answer = route.handler(request.path, request.body);
+        {
+            std::shared_lock lock{serving};
+            if (!closed)
+                for (const Route& route : routes)
+                    if (route.matches(request.path)) answer = route.handler(request.path, request.body);
+        }
         response.status = answer.status;
         response.set_content(std::move(answer.body), "application/octet-stream");
     }
@@ -76,6 +86,10 @@ LoopbackSite::LoopbackSite() : state(std::make_shared<State>()) {
 }
 
 LoopbackSite::~LoopbackSite() {
+    {
+        std::unique_lock lock{state->serving};
+        state->closed = true;
+    }
     if (!state->thread.joinable()) return;
     state->server.stop();
     // A worker that a client still holds would hold up the end, so the thread is left to finish on its own, with
