@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "desktop/data_folder_lock.h"
 #include "desktop/driver.h"
@@ -119,6 +120,27 @@ int playTour(const Options& options, const LibraryLoadHook& loadLibrary) {
     return exitCode;
 }
 
+// The stand-ins that answer on loopback, which the game's requests reach until it has ended. Like the game in a window
+// they are thread-local, so that when the display's library calls exit() their servers still end before the static
+// objects that the servers' threads use, and after the game, which was made later.
+class LoopbackStandIns {
+public:
+    LoopbackStandIns() { sites().emplace(); }
+    LoopbackStandIns(const LoopbackStandIns&) = delete;
+    LoopbackStandIns& operator=(const LoopbackStandIns&) = delete;
+    ~LoopbackStandIns() { sites().reset(); }
+
+private:
+    struct Sites {
+        MoreGamesCatalogue moreGames;
+        RewardService reward;
+    };
+    static std::optional<Sites>& sites() {
+        thread_local std::optional<Sites> held;
+        return held;
+    }
+};
+
 }  // namespace
 
 int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadLibrary) {
@@ -139,8 +161,7 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
             return fail(*refusal, EXIT_BAD_USAGE);
     }
 
-    const MoreGamesCatalogue moreGames;
-    const RewardService reward;
+    const LoopbackStandIns standIns;
     if (!options->scriptFile.empty()) {
         const std::string scriptFile = absolutePath(options->scriptFile);
         return playOnDataFolder(*options, [&] { return playScript(scriptFile, *options, loadLibrary); });
