@@ -228,7 +228,10 @@ void MoreManager::fetchMissing() {
         wanted.emplace(g_etcInfo[slot].picture, slot == 0 ? PictureUse::BACKGROUND : PictureUse::ITEM);
     for (const _IconInfo& icon : icons) wanted.emplace(icon.picture, PictureUse::ITEM);
 
-    for (const auto& [address, use] : wanted) {
+    // Not a structured binding, which clang cannot capture.
+    for (const std::pair<std::string, PictureUse>& picture : wanted) {
+        const std::string& address = picture.first;
+        const PictureUse use = picture.second;
         const std::optional<std::string> path = keptPath(address, use);
         if (!path) continue;
         inBackground(
