@@ -1,11 +1,11 @@
 #include "services/data/unbacked_grants.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <span>
 #include <tuple>
 #include <utility>
+
+#include "platform/engine/base/stable_hash.h"
 
 namespace {
 
@@ -15,21 +15,6 @@ uint64_t sumUpToLimit(uint64_t first, uint64_t second) {
 }
 
 uint64_t differenceDownToZero(uint64_t first, uint64_t second) { return first - std::min(first, second); }
-
-// FNV-1a over the bytes of each value, in the order given.
-class Check {
-public:
-    void add(std::span<const uint8_t> bytes) {
-        for (const uint8_t byte : bytes) value = (value ^ byte) * PRIME;
-    }
-    void add(uint64_t number) {
-        for (int shift = 0; shift < 64; shift += 8) add(std::array{static_cast<uint8_t>(number >> shift)});
-    }
-    uint64_t value = 0xCBF29CE484222325;
-
-private:
-    static constexpr uint64_t PRIME = 0x100000001B3;
-};
 
 }  // namespace
 
@@ -130,7 +115,8 @@ bool UnbackedGrants::operator==(const UnbackedGrants& other) const {
 }
 
 uint64_t UnbackedGrants::checkOfTheRest() const {
-    Check check;
+    // Of the bytes of each value, in this order.
+    engine::StableHash check;
     for (const uint64_t number : {diamonds_, won_diamonds_, uint64_t{incomplete_}, uint64_t{rebuilt_player_}})
         check.add(number);
     for (const Upload& upload : uploads_) {
@@ -139,7 +125,7 @@ uint64_t UnbackedGrants::checkOfTheRest() const {
         check.add(upload.player_.size());
         check.add(upload.player_);
     }
-    return check.value;
+    return check.value();
 }
 
 Player UnbackedGrants::givenAgainOn(Player record) const {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
+#include "platform/engine/base/stable_hash.h"
 #include "platform/engine/render/resample.h"
 #include "platform/engine/system/device.h"
 #include "platform/engine/system/http_client.h"
@@ -79,13 +80,6 @@ void markOnDisk(std::span<_IconInfo> pictures, const std::string& address, const
         entry.picture = path;
         entry.flag = 1;
     }
-}
-
-// The same for every launch and every build, unlike std::hash.
-uint64_t fnv1a(std::string_view text) {
-    uint64_t hash = 0xCBF29CE484222325;
-    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3;
-    return hash;
 }
 
 std::string quotedAddress(std::string_view address) {
@@ -222,14 +216,17 @@ void MoreManager::setMoreJson(const std::string& json) {
     package_install_check();
 }
 
-void MoreManager::fetchMissing() {
+std::set<std::pair<std::string, MoreManager::PictureUse>> MoreManager::wantedPictures() const {
     std::set<std::pair<std::string, PictureUse>> wanted;
     for (size_t slot = 0; slot < g_etcInfo.size(); ++slot)
         wanted.emplace(g_etcInfo[slot].picture, slot == 0 ? PictureUse::BACKGROUND : PictureUse::ITEM);
     for (const _IconInfo& icon : icons) wanted.emplace(icon.picture, PictureUse::ITEM);
+    return wanted;
+}
 
+void MoreManager::fetchMissing() {
     // Not a structured binding, which clang cannot capture.
-    for (const std::pair<std::string, PictureUse>& picture : wanted) {
+    for (const std::pair<std::string, PictureUse>& picture : wantedPictures()) {
         const std::string& address = picture.first;
         const PictureUse use = picture.second;
         const std::optional<std::string> path = keptPath(address, use);
@@ -310,9 +307,9 @@ bool MoreManager::isUsablePictureFile(const std::string& path, PictureUse use) {
 
 bool MoreManager::keepDownloaded(const std::string& body, PictureUse use, const std::string& address,
                                  const std::string& path) {
-    std::string fault = "over a mebibyte";
-    const std::optional<engine::Bitmap> picture =
-        body.size() <= MOST_PICTURE_BYTES ? usablePicture(engine::asBytes(body), use, fault) : std::nullopt;
+    // The reply was bounded by MOST_PICTURE_BYTES as it arrived.
+    std::string fault;
+    const std::optional<engine::Bitmap> picture = usablePicture(engine::asBytes(body), use, fault);
     if (!picture) {
         engine::logInfo("more games", "refused the picture " + quotedAddress(address) + ": " + fault);
         return false;
@@ -324,19 +321,18 @@ bool MoreManager::keepDownloaded(const std::string& body, PictureUse use, const 
 
 std::optional<std::string> MoreManager::keptPath(const std::string& address, PictureUse use) {
     if (!pictureFileName(address)) return std::nullopt;
+    engine::StableHash hash;
+    hash.add(address);
     char name[40];
     std::snprintf(name, sizeof name, "%s-%016llx.png", use == PictureUse::BACKGROUND ? "background" : "item",
-                  static_cast<unsigned long long>(fnv1a(address)));
+                  static_cast<unsigned long long>(hash.value()));
     return pictureFolder() + name;
 }
 
 void MoreManager::removeUnnamedPictures() const {
     std::set<std::string> named;
-    for (size_t slot = 0; slot < g_etcInfo.size(); ++slot)
-        if (const auto path = keptPath(g_etcInfo[slot].picture, slot == 0 ? PictureUse::BACKGROUND : PictureUse::ITEM))
-            named.insert(*path);
-    for (const _IconInfo& icon : icons)
-        if (const auto path = keptPath(icon.picture, PictureUse::ITEM)) named.insert(*path);
+    for (const auto& [address, use] : wantedPictures())
+        if (const std::optional<std::string> path = keptPath(address, use)) named.insert(*path);
 
     std::error_code error;
     for (std::filesystem::directory_iterator file{pictureFolder(), error}, end; !error && file != end;

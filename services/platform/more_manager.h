@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/render/bitmap.h"
@@ -100,6 +102,8 @@ private:
                                const std::string& path);
     // Where the picture at that address is kept for that use; none if the address does not end in a file name.
     static std::optional<std::string> keptPath(const std::string& address, PictureUse use);
+    // Each picture of the current catalogue with its use: one address may serve as both.
+    std::set<std::pair<std::string, PictureUse>> wantedPictures() const;
     // Of the files in the folder, removes those that no current picture is kept under.
     void removeUnnamedPictures() const;
 
