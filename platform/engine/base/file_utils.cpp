@@ -104,6 +104,15 @@ public:
         }
     }
 
+    // The same, where a file that says it is too long is refused before any of it is read, and nothing of one that
+    // fails is kept.
+    int readWithin(std::optional<uintmax_t> size, size_t limit, Bytes& content) const {
+        if (size && *size > limit) return EFBIG;
+        const int error = readAll(content, limit);
+        if (error) content = Bytes{};
+        return error;
+    }
+
     bool writeAll(std::span<const uint8_t> content) const {
         while (!content.empty()) {
             const ssize_t count = write(descriptor, content.data(), content.size());
@@ -205,11 +214,7 @@ int readWithin(const std::string& path, size_t limit, Bytes& content) {
     if (holdsNul(path)) return EINVAL;
     const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (!file.isOpen()) return errno;
-    // A file that says it is too long is refused before any of it is read.
-    if (const std::optional<uintmax_t> size = file.regularFileSize(); size && *size > limit) return EFBIG;
-    const int error = file.readAll(content, limit);
-    if (error) content = Bytes{};
-    return error;
+    return file.readWithin(file.regularFileSize(), limit, content);
 }
 
 int readRegularWithin(const std::string& path, size_t limit, Bytes& content) {
@@ -224,10 +229,7 @@ int readRegularWithin(const std::string& path, size_t limit, Bytes& content) {
     if (!file.isOpen()) return errno;
     const std::optional<uintmax_t> size = file.regularFileSize();
     if (!size) return ENODEV;
-    if (*size > limit) return EFBIG;
-    const int readError = file.readAll(content, limit);
-    if (readError) content = Bytes{};
-    return readError;
+    return file.readWithin(size, limit, content);
 }
 
 std::string readProblem(int error, size_t limit) {
