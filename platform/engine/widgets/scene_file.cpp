@@ -116,19 +116,16 @@ double lookArea(const Node& node, Point scale) {
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(const std::string& path) : file(path) {}
+    explicit TreeBuilder(const std::string& path) : path(path), file(path) {}
 
-    Node* build(const std::string& path) {
-        Node* top = create<Node>();
-        top->setName("Scene");
+    Node* build() {
+        Node* top = emptyTop();
         for (const Properties& child : file.content.objects("nodes")) top->addChild(makeTree(child, 0));
         // Such a file would take gigabytes once drawn, so none of it is.
         const float timelineScale = largestTimelineScale(file.content.object("timelines"));
         if (lookArea(*top, {timelineScale, timelineScale}) <= MOST_LOOK_AREA) return top;
         reportMissing("the scene file \"" + path + "\" has pictures and texts too large to draw");
-        top = create<Node>();
-        top->setName("Scene");
-        return top;
+        return emptyTop();
     }
 
 private:
@@ -191,13 +188,20 @@ private:
         return properties.over(styles->object(name));
     }
 
+    static Node* emptyTop() {
+        Node* top = create<Node>();
+        top->setName("Scene");
+        return top;
+    }
+
+    const std::string path;
     SceneFile file;
     std::optional<Properties> styles;
 };
 
 }  // namespace
 
-Node* loadSceneFile(const std::string& path) { return TreeBuilder{path}.build(path); }
+Node* loadSceneFile(const std::string& path) { return TreeBuilder{path}.build(); }
 
 Action loadTimeline(const std::string& path, const std::string& name) {
     const Properties timelines = SceneFile{path}.content.object("timelines");
