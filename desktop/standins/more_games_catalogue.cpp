@@ -19,7 +19,7 @@ namespace config = engine::config;
 constexpr char TAG[] = "more-games stand-in";
 constexpr char CATEGORY_FILE[] = "category.json";
 constexpr char PICTURES_PATH[] = "/img/";
-// The category catalogue names the pictures by this, since the port is known only once the server runs.
+// The category catalogue names the pictures by this, the site's address.
 constexpr std::string_view ADDRESS_MARK = "{site}";
 // The game reads no picture larger than a megabyte, nor a category catalogue larger than four.
 constexpr size_t LARGEST_FILE = 4 << 20;
@@ -54,14 +54,14 @@ MoreGamesCatalogue::MoreGamesCatalogue() {
     const std::string folder = config::text("standIns.moreGames.catalogue");
     if (folder.empty() || !config::text("moreGames.address").empty()) return;
 
-    LoopbackSite& server = site.emplace();
+    LocalSite& server = site.emplace("more-games.stand-in");
     const std::string address = server.address();
     if (address.empty() || !load(folder, address)) return;
     server.onGet("/moregame/main.json", [this](const std::string&, const std::string&) {
-        return LoopbackSite::Answer{200, mainCatalogue};
+        return LocalSite::Answer{200, mainCatalogue};
     });
     server.onGet(std::string{"/"} + CATEGORY_FILE, [this](const std::string&, const std::string&) {
-        return LoopbackSite::Answer{200, categoryCatalogue};
+        return LocalSite::Answer{200, categoryCatalogue};
     });
     server.onGet(PICTURES_PATH, [this](const std::string& path, const std::string&) { return picture(path); });
     server.start();
@@ -92,7 +92,7 @@ bool MoreGamesCatalogue::load(const std::string& folder, const std::string& addr
     return true;
 }
 
-LoopbackSite::Answer MoreGamesCatalogue::picture(const std::string& path) const {
+LocalSite::Answer MoreGamesCatalogue::picture(const std::string& path) const {
     const std::string name = path.substr(std::string_view{PICTURES_PATH}.size());
     if (!pictures.contains(name)) return {};
     // Only a regular file: a link is not followed, and a pipe would never end.

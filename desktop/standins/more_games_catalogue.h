@@ -1,6 +1,8 @@
-// The desktop's stand-in for the service behind the more-games screen: a small HTTP server on loopback that serves
-// the catalogues and pictures shipped under the assets. It stands in only while moreGames.address is empty, and then
-// points that setting at itself, so that a real build keeps its own address.
+// The desktop's stand-in for the service behind the more-games screen: a small HTTP server at
+// http://more-games.stand-in, on a local socket that only the game reaches, that serves the catalogues and pictures
+// shipped under the assets. Its address is the same at every launch, so the pictures keep their names. It stands in
+// only while moreGames.address is empty, and then points that setting at itself, so that a real build keeps its own
+// address.
 //
 // It serves only the pictures that its category catalogue names, and reads each from disk when it is asked for, within
 // the bound of the largest picture that the game reads, so a folder of any size costs no memory.
@@ -13,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "desktop/standins/loopback_site.h"
+#include "desktop/standins/local_site.h"
 
 namespace desktop {
 
@@ -24,14 +26,14 @@ public:
 private:
     // Reads the category catalogue from the asset folder, for the server's address, and notes what it names.
     bool load(const std::string& folder, const std::string& address);
-    LoopbackSite::Answer picture(const std::string& path) const;
+    LocalSite::Answer picture(const std::string& path) const;
 
     std::string mainCatalogue;
     std::string categoryCatalogue;
     std::string pictureFolder;
     // The file names that may be served from it.
     std::set<std::string> pictures;
-    std::optional<LoopbackSite> site;
+    std::optional<LocalSite> site;
 };
 
 }  // namespace desktop

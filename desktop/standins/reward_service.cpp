@@ -11,7 +11,7 @@ namespace config = engine::config;
 
 constexpr char REWARD_PATH[] = "/VarnoltGameData/GameReward.aspx";
 constexpr std::string_view USER_FIELD = "idx=";
-// Far more than the game's own ids, so that a stranger's requests cannot grow the list without end.
+// Only the game's own process is answered, which sends its one id; these only keep a run of tests within bounds.
 constexpr size_t LONGEST_USER_ID = 64;
 constexpr size_t MOST_USERS = 1024;
 
@@ -25,14 +25,14 @@ std::string userIn(const std::string& form) {
 
 RewardService::RewardService() : diamonds(config::integer("standIns.reward.diamonds")) {
     if (!config::text("reward.address").empty()) return;
-    LoopbackSite& server = site.emplace();
+    LocalSite& server = site.emplace("reward.stand-in");
     if (server.address().empty()) return;
     server.onPost(REWARD_PATH, [this](const std::string&, const std::string& form) { return answer(form); });
     server.start();
     config::setText("reward.address", server.address());
 }
 
-LoopbackSite::Answer RewardService::answer(const std::string& form) {
+LocalSite::Answer RewardService::answer(const std::string& form) {
     const std::string user = userIn(form);
     if (user.empty() || user.size() > LONGEST_USER_ID) return {400, "no user"};
     std::lock_guard lock{mutex};

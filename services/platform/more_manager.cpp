@@ -179,15 +179,16 @@ void MoreManager::getIconlist(std::array<_IconInfo, ICONS_SHOWN>& shown, _MoreEt
 }
 
 void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival) {
-    engine::sendHttpRequest({.url = address, .sizeLimit = sizeLimit}, [token = std::weak_ptr{requestToken}, address,
-                                                                       sizeLimit, onArrival = std::move(onArrival)](
-                                                                          const engine::HttpResponse& reply) {
-        if (token.expired()) return;
-        if (reply.tooLarge)
-            engine::logInfo("more games", "refused " + quotedAddress(address) + ": longer than " +
-                                              std::to_string(sizeLimit) + " bytes");
-        if (reply.status == HTTP_OK) onArrival(reply.body);
-    });
+    engine::sendHttpRequest({.url = address, .sizeLimit = sizeLimit, .redirects = engine::Redirects::ANY_HOST},
+                            [token = std::weak_ptr{requestToken}, address, sizeLimit,
+                             onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
+                                if (token.expired()) return;
+                                if (reply.tooLarge)
+                                    engine::logInfo("more games", "refused " + quotedAddress(address) +
+                                                                      ": longer than " + std::to_string(sizeLimit) +
+                                                                      " bytes");
+                                if (reply.status == HTTP_OK) onArrival(reply.body);
+                            });
 }
 
 void MoreManager::inBackground(std::function<bool()> work, std::function<void(bool)> then) {

@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,21 +30,56 @@ constexpr int IDLE_POLL_MS = 60'000;
 
 constexpr std::array REDIRECT_STATUSES{301L, 302L, 303L, 307L, 308L};
 
-// Scheme, host and port, with the port filled in where the address leaves it out; empty if the address does not parse.
-std::string originOf(const std::string& url) {
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+
+    bool operator==(const Origin&) const = default;
+    std::string key() const { return scheme + "://" + host + ':' + port; }
+};
+
+// With the port filled in where the address leaves it out, in lower case; nothing if the address does not parse.
+std::optional<Origin> originOf(const std::string& url) {
     const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed{curl_url(), curl_url_cleanup};
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-    std::string origin;
-    for (const auto& [part, flags] : {std::pair{CURLUPART_SCHEME, 0U},
-                                      {CURLUPART_HOST, 0U},
-                                      {CURLUPART_PORT, static_cast<unsigned>(CURLU_DEFAULT_PORT)}}) {
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    Origin origin;
+    for (const auto& [part, flags, into] :
+         {std::tuple{CURLUPART_SCHEME, 0U, &origin.scheme},
+          {CURLUPART_HOST, 0U, &origin.host},
+          {CURLUPART_PORT, static_cast<unsigned>(CURLU_DEFAULT_PORT), &origin.port}}) {
         char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK) return {};
-        origin.append(text).push_back(' ');
+        if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK) return std::nullopt;
+        *into = text;
         curl_free(text);
+        std::ranges::transform(*into, into->begin(), [](unsigned char c) { return std::tolower(c); });
     }
-    std::ranges::transform(origin, origin.begin(), [](unsigned char c) { return std::tolower(c); });
     return origin;
+}
+
+bool mayRedirect(Redirects rule, const Origin& from, const Origin& to) {
+    if (from.scheme == "https" && to.scheme != "https") return false;
+    if (rule == Redirects::ANY_HOST) return true;
+    // Once the scheme is known to differ, it can only be http to https, which changes the port as well.
+    return from.host == to.host && (from.scheme != to.scheme || from.port == to.port);
+}
+
+struct LocalSockets {
+    std::mutex mutex;
+    // By the origin's key.
+    std::map<std::string, std::string> paths;
+};
+
+LocalSockets& localSockets() {
+    static LocalSockets sockets;
+    return sockets;
+}
+
+std::string localSocketFor(const Origin& origin) {
+    LocalSockets& sockets = localSockets();
+    std::lock_guard lock{sockets.mutex};
+    const auto found = sockets.paths.find(origin.key());
+    return found == sockets.paths.end() ? std::string{} : found->second;
 }
 
 // Given no scheme, libcurl would guess one, and take the first folder of a bare path for the name of a host.
@@ -68,20 +105,18 @@ public:
     // The handle, ready to be started; null if the request cannot be made.
     CURL* prepare() {
         if (!isWebAddress(request.url)) return nullptr;
+        const std::optional<Origin> origin = originOf(request.url);
+        if (!origin) return nullptr;
         deadline = std::chrono::steady_clock::now() + request.timeLimit;
         handle.reset(curl_easy_init());
-        const bool ready = set(CURLOPT_URL, request.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, PROTOCOLS) &&
-                           set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
-                           set(CURLOPT_NOSIGNAL, 1L) && setTimeLeft() &&
-                           set(CURLOPT_NOPROXY, hostsWithoutProxy().c_str()) &&
+        const bool ready = set(CURLOPT_PROTOCOLS_STR, PROTOCOLS) && set(CURLOPT_SSL_VERIFYPEER, 1L) &&
+                           set(CURLOPT_SSL_VERIFYHOST, 2L) && set(CURLOPT_NOSIGNAL, 1L) &&
                            set(CURLOPT_WRITEFUNCTION, &Transfer::receive) && set(CURLOPT_WRITEDATA, this) &&
-                           (!request.body || setBody(*request.body));
+                           (!request.body || setBody(*request.body)) && aimAt(request.url, *origin);
         return ready ? handle.get() : nullptr;
     }
 
-    // After a whole reply: true if it sends the request elsewhere on the same scheme, host and port, and the handle is
-    // ready to ask there. A redirect anywhere else is refused, since what the request carries is meant for the host
-    // that it names, and so is whatever its reply is taken for.
+    // After a whole reply: true if it sends the request on where its rule allows, and the handle is ready to ask there.
     bool redirect() {
         long status = 0;
         char* location = nullptr;
@@ -90,14 +125,14 @@ public:
             curl_easy_getinfo(handle.get(), CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
             return false;
         const std::string next = location;
-        const std::string origin = originOf(next);
-        refused = origin.empty() || origin != originOf(request.url) || redirects == MAX_REDIRECTS;
+        const std::optional<Origin> to = originOf(next);
+        refused = !to || !mayRedirect(request.redirects, *currentOrigin, *to) || redirects == MAX_REDIRECTS;
         if (refused) return false;
         ++redirects;
         received.clear();
         // As browsers do: only these two ask again with the same method and body.
         const bool sameMethod = status == 307 || status == 308;
-        return set(CURLOPT_URL, next.c_str()) && (sameMethod || set(CURLOPT_HTTPGET, 1L)) && setTimeLeft();
+        return (sameMethod || set(CURLOPT_HTTPGET, 1L)) && aimAt(next, *to);
     }
 
     // The handler moves to the main thread, so that what it has captured is also destroyed there.
@@ -105,7 +140,7 @@ public:
         HttpResponse response{request.url};
         response.tooLarge = tooLarge;
         if (refused) {
-            logDebug("http", request.url + ": not following a redirect to another host, or one too many");
+            logDebug("http", request.url + ": not following a redirect where it may not go, or one too many");
         } else if (result == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -123,6 +158,15 @@ private:
     template <class T>
     bool set(CURLoption option, T value) {
         return curl_easy_setopt(handle.get(), option, value) == CURLE_OK;
+    }
+
+    // For the first request and for each redirect.
+    bool aimAt(const std::string& url, const Origin& origin) {
+        currentOrigin = origin;
+        const std::string socket = localSocketFor(origin);
+        return set(CURLOPT_URL, url.c_str()) &&
+               set(CURLOPT_UNIX_SOCKET_PATH, socket.empty() ? nullptr : socket.c_str()) &&
+               set(CURLOPT_NOPROXY, socket.empty() ? hostsWithoutProxy().c_str() : "*") && setTimeLeft();
     }
 
     // The time limit is for the request as a whole, redirects included.
@@ -152,6 +196,7 @@ private:
     HttpHandler handler;
     std::string received;
     std::chrono::steady_clock::time_point deadline;
+    std::optional<Origin> currentOrigin;
     long redirects = 0;
     bool refused = false;
     bool tooLarge = false;
@@ -252,6 +297,28 @@ SharedClient& shared() {
 }
 
 }  // namespace
+
+bool redirectAllowed(Redirects rule, const std::string& from, const std::string& to) {
+    const std::optional<Origin> fromOrigin = originOf(from);
+    const std::optional<Origin> toOrigin = originOf(to);
+    return fromOrigin && toOrigin && mayRedirect(rule, *fromOrigin, *toOrigin);
+}
+
+void reachOverLocalSocket(const std::string& origin, const std::string& socketPath) {
+    const std::optional<Origin> parsed = originOf(origin);
+    if (!parsed) return;
+    LocalSockets& sockets = localSockets();
+    std::lock_guard lock{sockets.mutex};
+    if (socketPath.empty())
+        sockets.paths.erase(parsed->key());
+    else
+        sockets.paths[parsed->key()] = socketPath;
+}
+
+std::string localSocketOf(const std::string& origin) {
+    const std::optional<Origin> parsed = originOf(origin);
+    return parsed ? localSocketFor(*parsed) : std::string{};
+}
 
 void sendHttpRequest(HttpRequest request, HttpHandler handler) {
     std::lock_guard lock{shared().mutex};

@@ -1,9 +1,8 @@
-// The stand-in more-games server, reached over loopback by the game and by strangers.
+// The stand-in more-games server, as the game reaches it.
 #include "desktop/standins/more_games_catalogue.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +14,9 @@
 #include <vector>
 
 #include "platform/engine/system/config.h"
+#include "platform/engine/system/http_client.h"
 #include "platform/engine/system/json.h"
+#include "tests/support/local_client.h"
 #include "tests/support/temporary_data_folder.h"
 
 namespace desktop {
@@ -37,28 +38,16 @@ protected:
 
     // A connection to the stand-in, with the receive buffer of that size if one is given.
     static int connectToIt(int receiveBuffer = 0) {
-        const std::string site = config::text("moreGames.address");
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(std::stoi(site.substr(site.rfind(':') + 1))));
-        const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int connection = connectToLocalSocket(engine::localSocketOf(config::text("moreGames.address")));
+        EXPECT_GE(connection, 0);
         if (receiveBuffer) setsockopt(connection, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        EXPECT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         return connection;
     }
 
     // The whole answer.
     static std::string get(const std::string& path) {
-        const int connection = connectToIt();
-        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: here\r\n\r\n";
-        send(connection, request.data(), request.size(), MSG_NOSIGNAL);
-        std::string answer;
-        char buffer[4096];
-        for (ssize_t received; (received = recv(connection, buffer, sizeof buffer, 0)) > 0;)
-            answer.append(buffer, static_cast<size_t>(received));
-        close(connection);
-        return answer;
+        return exchange(engine::localSocketOf(config::text("moreGames.address")),
+                        "GET " + path + " HTTP/1.1\r\nHost: here\r\n\r\n");
     }
 
     // Waits that long, unless the thread is asked to stop first.
@@ -107,15 +96,17 @@ TEST_F(MoreGamesStandIn, ReadsAPictureOnlyWhenItIsAskedFor) {
     EXPECT_EQ(get("/img/BG.png").substr(0, 12), "HTTP/1.1 404");
 }
 
-TEST_F(MoreGamesStandIn, IdleClientsHoldUpNoneOfTheGamesRequests) {
-    const MoreGamesCatalogue standIn;
-    std::vector<int> idle;
-    for (int client = 0; client < 20; ++client) idle.push_back(connectToIt());
-    const auto start = Clock::now();
+TEST_F(MoreGamesStandIn, IsAtTheSameAddressAtEveryLaunch) {
+    std::string first;
+    {
+        const MoreGamesCatalogue standIn;
+        first = config::text("moreGames.address");
+        EXPECT_THAT(bodyOf(get("/category.json")), testing::HasSubstr('"' + first + "/img/BG\""));
+    }
+    config::setText("moreGames.address", "");
+    const MoreGamesCatalogue again;
+    EXPECT_EQ(config::text("moreGames.address"), first);
     EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("picture"));
-    // Served while the idle clients were still held, rather than once the stand-in had given up on them.
-    EXPECT_LT(Clock::now() - start, 2s);
-    for (const int connection : idle) close(connection);
 }
 
 TEST_F(MoreGamesStandIn, TheMainCatalogueNamesAnyPackageIdExactly) {

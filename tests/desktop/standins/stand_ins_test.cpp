@@ -234,7 +234,7 @@ TEST_F(StandInsTest, TheRewardStandInGivesEachUserItsDiamondsOnce) {
     config::setInteger("standIns.reward.diamonds", 7);
     const RewardService service;
     const std::string address = config::text("reward.address");
-    ASSERT_THAT(address, testing::StartsWith("http://127.0.0.1:"));
+    ASSERT_EQ(address, "http://reward.stand-in");
     std::vector<std::string> answers;
     for (const char* form : {"idx=A1&gameid=halvex", "idx=A1&gameid=halvex", "idx=B2&gameid=halvex", "gameid=x"}) {
         sendHttpRequest({address + "/VarnoltGameData/GameReward.aspx", form},

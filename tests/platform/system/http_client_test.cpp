@@ -61,22 +61,62 @@ TEST_F(Http, FollowsARedirectAndStillNamesTheAddressAskedFor) {
     EXPECT_EQ(response.url, server.url("/old"));
 }
 
-TEST_F(Http, FollowsARedirectOnlyOnTheSameSchemeHostAndPort) {
+TEST(HttpRedirects, GoWhereTheRequestsRuleAllows) {
+    constexpr auto OWN = Redirects::OWN_ORIGIN;
+    constexpr auto ANY = Redirects::ANY_HOST;
+    struct Row {
+        Redirects rule;
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    for (const Row& row : {
+             Row{OWN, "http://a.example/x", "http://A.example:80/y", true},
+             {OWN, "http://a.example/x", "https://a.example/x", true},
+             {OWN, "http://a.example:8080/x", "https://a.example:8443/x", true},
+             {OWN, "https://a.example/x", "https://a.example:443/y", true},
+             {OWN, "https://a.example/x", "http://a.example/x", false},
+             {OWN, "http://a.example/x", "http://a.example:81/x", false},
+             {OWN, "https://a.example/x", "https://a.example:444/x", false},
+             {OWN, "http://a.example/x", "http://b.example/x", false},
+             {OWN, "http://127.0.0.1/x", "http://localhost/x", false},
+             {ANY, "http://a.example/x", "https://cdn.example/x", true},
+             {ANY, "http://a.example/x", "http://cdn.example:81/x", true},
+             {ANY, "https://a.example/x", "https://cdn.example/x", true},
+             {ANY, "https://a.example/x", "http://cdn.example/x", false},
+             {ANY, "https://a.example/x", "http://a.example/x", false},
+             {ANY, "http://a.example/x", "not an address", false},
+         })
+        EXPECT_EQ(redirectAllowed(row.rule, row.from, row.to), row.allowed) << row.from << " to " << row.to;
+}
+
+TEST_F(Http, FollowsARedirectToAnotherHostOnlyForARequestThatMayGoAnywhere) {
     LoopbackServer other;
     other.serve("/reward", "150");
-    const std::string port = server.url().substr(server.url().rfind(':'));
-    server.serve("/new", "moved");
-    for (const std::string& elsewhere :
-         {other.url("/reward"), "http://localhost" + port + "/new", "https://127.0.0.1" + port + "/new",
-          "//" + other.url().substr(7) + "/reward"}) {
+    for (const std::string& elsewhere : {other.url("/reward"), "//" + other.url().substr(7) + "/reward"}) {
         server.redirect("/away", elsewhere);
         const HttpResponse response = fetch({server.url("/away"), "idx=secret"});
         EXPECT_EQ(response.status, 0) << elsewhere;
         EXPECT_EQ(response.body, "") << elsewhere;
     }
     EXPECT_THAT(other.requests(), testing::IsEmpty());
+    const HttpResponse response = fetch({.url = server.url("/away"), .redirects = Redirects::ANY_HOST});
+    EXPECT_EQ(response.body, "150");
+    EXPECT_EQ(other.requests().size(), 1U);
 
-    // A redirect within the host is followed as browsers do: only 307 and 308 send the form again.
+    // Five at most, wherever they lead.
+    for (int hop = 0; hop < 6; ++hop) {
+        LoopbackServer& at = hop % 2 ? server : other;
+        at.redirect("/hop" + std::to_string(hop), (hop % 2 ? other : server).url("/hop" + std::to_string(hop + 1)));
+    }
+    other.serve("/hop6", "six");
+    EXPECT_EQ(fetch({.url = other.url("/hop0"), .redirects = Redirects::ANY_HOST}).body, "");
+    EXPECT_EQ(fetch({.url = server.url("/hop1"), .redirects = Redirects::ANY_HOST}).body, "six");
+}
+
+TEST_F(Http, FollowsARedirectOnItsOwnOriginAsBrowsersDo) {
+    server.serve("/new", "moved");
+    // Only 307 and 308 send the form again.
     using Request = LoopbackServer::Request;
     for (const int status : {302, 303, 307, 308}) {
         server.redirect("/old", "/new", status);
