@@ -261,11 +261,35 @@ TEST_F(MoreGamesLaunch, NoPictureFileLargerThanAMegabyteIsKept) {
     EXPECT_THAT(pictures(), testing::IsEmpty());
 }
 
-TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetwork) {
+TEST_F(MoreGamesLaunch, PicturesThatARedirectSendsToAnotherHostAreShown) {
+    const std::string icon = MoreGamesSite::png(64, 64, engine::WHITE);
+    MoreGamesSite& origin = serveIcons(icon);
+    // As a content network would hold them.
+    LoopbackServer network;
+    for (const std::string& name : MoreGamesSite::numbered(12)) {
+        network.serve("/" + name + ".png", icon);
+        origin.server.redirect("/img/" + name + ".png", network.url("/" + name + ".png"));
+    }
+    EXPECT_THAT(play(OPEN_IT), succeeds());
+    EXPECT_EQ(network.requests().size(), 12U);
+    EXPECT_EQ(pictures().size(), 6U + 12U);
+}
+
+TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetworkAndKeepsItsPicturesFromLaunchToLaunch) {
     servesShippedCatalogue = true;
     const Outcome launch = play(OPEN_IT);
     ASSERT_THAT(launch, succeeds());
     EXPECT_EQ(pictures().size(), 6U + 12U);
+    // The same files under the same names: nothing is fetched and written again.
+    const auto kept = [this] {
+        std::map<fs::path, fs::file_time_type> files;
+        for (const fs::path& file : pictures()) files[file] = fs::last_write_time(file);
+        return files;
+    };
+    const auto first = kept();
+    // From the second launch on it opens after the logos.
+    ASSERT_THAT(play("wait MoreScene\n"), succeeds());
+    EXPECT_EQ(kept(), first);
 
     // Twelve different icons in their frames, not one flat colour.
     const engine::Bitmap screen = picture("out/01-more.png");
