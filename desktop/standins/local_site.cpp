@@ -202,7 +202,10 @@ struct LocalSite::State {
 
 bool LocalSite::State::listen(const std::string& name) {
     folder = privateFolder();
-    if (folder.empty() || wake.get() < 0) return false;
+    if (folder.empty() || wake.get() < 0) {
+        engine::logError(TAG, "cannot make a folder for the socket of " + name + ": " + std::strerror(errno));
+        return false;
+    }
     socketPath = folder + '/' + SOCKET_NAME;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -223,22 +226,30 @@ void LocalSite::State::serve() {
         for (const Connection& connection : connections)
             watched.push_back(
                 {connection.socket.get(), static_cast<short>(connection.answer.empty() ? POLLIN : POLLOUT), 0});
-        if (poll(watched.data(), watched.size(), timeoutMs(now)) < 0 && errno != EINTR) return;
+        if (poll(watched.data(), watched.size(), timeoutMs(now)) < 0 && errno != EINTR) {
+            engine::logError(TAG, std::string{"stops answering: "} + std::strerror(errno));
+            return;
+        }
         if (watched[0].revents) return;
 
         auto watch = watched.begin() + 2;
         for (Connection& connection : connections) {
             const short events = (watch++)->revents;
-            if (events & (POLLERR | POLLNVAL))
-                connection.ended = true;
-            else if (events & POLLOUT)
+            if (!connection.answer.empty()) connection.ended |= (events & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+            if (connection.ended) continue;
+            if (events & POLLOUT)
                 sendTo(connection);
-            else if (events & (POLLIN | POLLHUP))
+            else if (events & (POLLIN | POLLHUP | POLLERR))
                 readFrom(connection);
+            else if (events & POLLNVAL)
+                connection.ended = true;
         }
         const Clock::time_point later = Clock::now();
         std::erase_if(connections, [later](const Connection& connection) {
-            return connection.ended || later >= connection.deadline;
+            if (connection.ended || later < connection.deadline) return connection.ended;
+            engine::logInfo(TAG, connection.answer.empty() ? "a request was not whole in time, and is dropped"
+                                                           : "an answer was not taken in time, and is dropped");
+            return true;
         });
         if (watched[1].revents & POLLIN) takeWaiting(later);
     }
@@ -284,7 +295,9 @@ void LocalSite::State::readFrom(Connection& connection) {
         connection.answer = answerText(answer(request));
     else if (request.refusal || full)
         connection.answer = answerText({request.refusal ? request.refusal : 413, "refused"});
-    if (!connection.answer.empty()) sendTo(connection);
+    if (connection.answer.empty()) return;
+    connection.deadline = Clock::now() + ANSWER_TIME;
+    sendTo(connection);
 }
 
 void LocalSite::State::sendTo(Connection& connection) {

@@ -5,8 +5,8 @@
 //
 // It speaks just what the game's requests need, so that even the game's own connections cost little: GET and POST,
 // one request a connection, its head within HEAD_BYTES and its body within BODY_BYTES, the whole request within
-// REQUEST_TIME of its connection, at most OPEN_CONNECTIONS open at once (any more are closed at once), every answer
-// whole (a Range header is not read).
+// REQUEST_TIME of its connection and the whole answer taken within ANSWER_TIME after that, at most OPEN_CONNECTIONS
+// open at once (any more are closed at once), every answer whole (a Range header is not read).
 //
 // Its answers are set up before it starts, and its handlers run on the one thread that it serves on, which never
 // waits on a client. It ends with the object.
@@ -24,6 +24,8 @@ public:
     static constexpr size_t HEAD_BYTES = 8 << 10;
     static constexpr size_t BODY_BYTES = 4 << 10;
     static constexpr std::chrono::seconds REQUEST_TIME{5};
+    // As long as the game's client waits for a reply, so that a busy machine does not cut one short.
+    static constexpr std::chrono::seconds ANSWER_TIME{30};
     static constexpr size_t OPEN_CONNECTIONS = 16;
 
     struct Answer {

@@ -282,8 +282,9 @@ TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetworkAndKeeps
     EXPECT_EQ(pictures().size(), 6U + 12U);
     // The same files under the same names: nothing is fetched and written again.
     const auto kept = [this] {
-        std::map<fs::path, fs::file_time_type> files;
-        for (const fs::path& file : pictures()) files[file] = fs::last_write_time(file);
+        std::map<std::string, int64_t> files;
+        for (const fs::path& file : pictures())
+            files[file.filename()] = fs::last_write_time(file).time_since_epoch().count();
         return files;
     };
     const auto first = kept();

@@ -27,6 +27,9 @@ constexpr const char* PROTOCOLS = "http,https";
 constexpr long MAX_REDIRECTS = 5;
 constexpr long MAX_CONNECTIONS_PER_HOST = 6;
 constexpr int IDLE_POLL_MS = 60'000;
+// A transfer queued behind the per-host limit can be left waiting with no timer of its own after another's connection
+// closes, until its whole time limit has passed; while any transfer runs, libcurl is therefore asked again this often.
+constexpr int BUSY_POLL_MS = 50;
 
 constexpr std::array REDIRECT_STATUSES{301L, 302L, 303L, 307L, 308L};
 
@@ -250,7 +253,7 @@ private:
                 else
                     finish(*done.mapped(), result);
             }
-            curl_multi_poll(multi, nullptr, 0, IDLE_POLL_MS, nullptr);
+            curl_multi_poll(multi, nullptr, 0, running.empty() ? IDLE_POLL_MS : BUSY_POLL_MS, nullptr);
         }
     }
 

@@ -50,6 +50,16 @@ TEST_F(Site, AnswersTheGamesClientAtItsOwnAddressInAFolderOnlyThePlayerOpens) {
     EXPECT_EQ(folder.st_mode & 0777, 0700U);
 }
 
+TEST_F(Site, AnswersEveryOneOfManyRequestsAtOnce) {
+    // More than the client opens to one host at once, so that most wait for a connection to close.
+    size_t answered = 0;
+    for (int request = 0; request < 60; ++request)
+        engine::sendHttpRequest({.url = site.address() + "/picture", .timeLimit = 10s},
+                                [&answered](const engine::HttpResponse& reply) { answered += reply.succeeded(); });
+    runUntilHttpIsIdle();
+    EXPECT_EQ(answered, 60U);
+}
+
 TEST_F(Site, ClosesEveryOtherProcessesConnectionUnread) {
     const std::string request = "GET /picture HTTP/1.1\r\nHost: x\r\n\r\n";
     EXPECT_THAT(ask(request), HasSubstr("0123456789"));
@@ -109,7 +119,12 @@ TEST_F(Site, ClosesConnectionsBeyondItsBoundAtOnceAndOneThatIsNotWholeInTime) {
     close(excess);
 
     // The idle ones end at their deadline, and then there is room again.
-    for (const int connection : idle) EXPECT_TRUE(endsUnanswered(connection, 4 * LocalSite::REQUEST_TIME));
+    const auto patience = std::chrono::steady_clock::now() + 4 * LocalSite::REQUEST_TIME;
+    for (const int connection : idle) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(patience - std::chrono::steady_clock::now());
+        EXPECT_TRUE(endsUnanswered(connection, std::max(left, 0ms)));
+    }
     for (const int connection : idle) close(connection);
     EXPECT_THAT(ask(request), HasSubstr("0123456789"));
 }
