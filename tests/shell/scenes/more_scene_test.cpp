@@ -64,7 +64,7 @@ TEST_F(MoreGamesScreen, EachAppOpensItsOwnPageAndOnlyTheInstalledOneIsMarked) {
         const Node& button = *frame->find("button_app");
         driver->tapAt(button.toView(button.getSize().centre()));
         ASSERT_FALSE(pagesOpened.empty());
-        EXPECT_EQ(button.getChildren().size() > LOOKS, pagesOpened.back() == "https://store/app7");
+        EXPECT_EQ(button.getChildren().size() > LOOKS, pagesOpened.back() == "https://otherApp/app7");
     }
     EXPECT_EQ(std::set(pagesOpened.begin(), pagesOpened.end()).size(), 12U);
 
