@@ -197,8 +197,10 @@ TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {
     EXPECT_EQ(play(""), EXIT_BAD_USAGE);
     EXPECT_THAT(errors, testing::MatchesRegex("[^\n]*config.json[^\n]*\n"));
 
-    EXPECT_EQ(run({"--help"}), EXIT_SUCCESS);
-    EXPECT_THAT(output, HasSubstr("--offscreen"));
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(run({help}), EXIT_SUCCESS) << help;
+        EXPECT_THAT(output, HasSubstr("--offscreen")) << help;
+    }
     EXPECT_TRUE(events.empty());
 }
 
