@@ -58,6 +58,13 @@ bool chooseDataFolder(const Options& options) {
     return !named || fs::is_directory(options.dataFolder, ignored);
 }
 
+// Making a folder there would only fail, and say that the file exists.
+bool namesAFileForTheData(const Options& options) {
+    std::error_code ignored;
+    return !options.dataFolder.empty() && fs::exists(options.dataFolder, ignored) &&
+           !fs::is_directory(options.dataFolder, ignored);
+}
+
 // The player's data folder is kept to this copy of the game until `play` returns.
 int playOnDataFolder(const Options& options, const std::function<int()>& play) {
     if (!chooseDataFolder(options)) return EXIT_BAD_USAGE;
@@ -160,6 +167,8 @@ int runHost(std::span<const std::string> arguments, const LibraryLoadHook& loadL
         if (const auto refusal = engine::config::overrideFromFile(absolutePath(options->configFile)))
             return fail(*refusal, EXIT_BAD_USAGE);
     }
+
+    if (namesAFileForTheData(*options)) return fail(options->dataFolder + ": is not a folder", EXIT_BAD_USAGE);
 
     const LoopbackStandIns standIns;
     if (!options->scriptFile.empty()) {

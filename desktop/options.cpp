@@ -15,7 +15,7 @@ With no display it plays the tour offscreen instead.
   --script FILE   with --offscreen: play the steps in FILE (default: the tour, on a temporary data folder
                   unless --data names one)
   --out DIR       where an offscreen run leaves its screenshots and sound.wav (default: a new temporary folder)
-  --help          show this text
+  -h, --help      show this text
 
 A script has one step a line: frames N, wait NODE [N], gone NODE [N], tap NODE, drag X1 Y1 X2 Y2 N, back,
 background, foreground, resize WIDTH HEIGHT, screenshot NAME. See assets/tour.script.
@@ -23,7 +23,8 @@ background, foreground, resize WIDTH HEIGHT, screenshot NAME. See assets/tour.sc
 
 std::optional<Options> parseOptions(std::span<const std::string> arguments, std::string& problem) {
     Options options;
-    const std::map<std::string_view, bool*> flags{{"--offscreen", &options.offscreen}, {"--help", &options.help}};
+    const std::map<std::string_view, bool*> flags{
+        {"--offscreen", &options.offscreen}, {"--help", &options.help}, {"-h", &options.help}};
     const std::map<std::string_view, std::string*> paths{{"--data", &options.dataFolder},
                                                          {"--config", &options.configFile},
                                                          {"--script", &options.scriptFile},

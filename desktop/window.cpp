@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,6 +47,16 @@ void ask(const engine::ContextAttributes& attributes) {
         SDL_GL_SetAttribute(attribute, value);
 }
 
+// The game keeps its own shape in a window of any other: the largest part of that shape in the middle shows it, and
+// the rest is filled.
+SDL_Rect shownPart(int width, int height) {
+    const engine::Size design = engine::view().getVisibleSize();
+    const double scale = std::min(width / design.width, height / design.height);
+    const int shownWidth = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, std::max(width, 1));
+    const int shownHeight = std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, std::max(height, 1));
+    return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+}
+
 int cellThatFitsTheScreen() {
     SDL_Rect screen{};
     SDL_GetDisplayUsableBounds(0, &screen);
@@ -68,8 +80,7 @@ public:
             engine::logError("window", std::string{"cannot open: "} + SDL_GetError());
             return false;
         }
-        // Square at the smallest, so that the window may also be made wider than tall: the game lays itself out for
-        // wide views too.
+        // Square at the smallest, so that the window may also be made wider than tall, with the game in the middle.
         SDL_SetWindowMinimumSize(window.get(), SMALLEST_CELL * CELLS_ACROSS, SMALLEST_CELL * CELLS_ACROSS);
         followSize();
         if (!game.launch()) return false;
@@ -143,45 +154,63 @@ private:
         if (event.button == SDL_BUTTON_LEFT) handleMouse(phase, event.x, event.y);
     }
 
-    void handleMouse(TouchPhase phase, int x, int y) {
-        const engine::Size frame = engine::view().getFrameSize();
-        touch(phase, MOUSE_FINGER, {(x + 0.5f) / frame.width, (y + 0.5f) / frame.height});
-    }
+    void handleMouse(TouchPhase phase, int x, int y) { touch(phase, MOUSE_FINGER, {x + 0.5f, y + 0.5f}); }
 
     void handleFinger(TouchPhase phase, const SDL_TouchFingerEvent& event) {
         // A touch pad reports fingers too, but it moves the mouse.
         if (SDL_GetTouchDeviceType(event.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
         constexpr SDL_FingerID FINGER_BITS = 0xFFFFFF;
-        touch(phase, MOUSE_FINGER + 1 + static_cast<int>(event.fingerId & FINGER_BITS), {event.x, event.y});
+        // Fingers are placed from 0 to 1 across the whole window.
+        touch(phase, MOUSE_FINGER + 1 + static_cast<int>(event.fingerId & FINGER_BITS),
+              {event.x * static_cast<float>(windowSize.x), event.y * static_cast<float>(windowSize.y)});
     }
 
-    // `place` runs from 0 to 1 across the window, from its top left corner.
-    void touch(TouchPhase phase, int finger, engine::Point place) {
+    // In the window's pixels, from its top left corner. A place beside the game's picture lies outside the screen.
+    void touch(TouchPhase phase, int finger, engine::Point pixel) {
         const engine::Size visible = engine::view().getVisibleSize();
+        const engine::Point place{(pixel.x - static_cast<float>(shown.x)) / static_cast<float>(shown.w),
+                                  (pixel.y - static_cast<float>(shown.y)) / static_cast<float>(shown.h)};
         game.touch(phase, finger, {place.x * visible.width, (1 - place.y) * visible.height});
     }
 
     void followSize() {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window.get(), &width, &height);
-        engine::view().setFrameSize({static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))});
+        SDL_GetWindowSize(window.get(), &windowSize.x, &windowSize.y);
+        shown = shownPart(windowSize.x, windowSize.y);
+        engine::view().setFrameSize({static_cast<float>(shown.w), static_cast<float>(shown.h)});
     }
 
     void present() {
         SDL_Surface* surface = minimised ? nullptr : SDL_GetWindowSurface(window.get());
         if (!surface) return;
         engine::frameLoop().draw(picture);
-        SDL_ConvertPixels(std::min(picture.width, surface->w), std::min(picture.height, surface->h),
-                          SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), picture.pitch(), surface->format->format,
-                          surface->pixels, surface->pitch);
+        // The surface may not have followed the last change of size yet.
+        const SDL_Rect part = shownPart(surface->w, surface->h);
+        fillAround(*surface, part);
+        auto* corner = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(part.y) * surface->pitch +
+                       static_cast<ptrdiff_t>(part.x) * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(std::min(picture.width, part.w), std::min(picture.height, part.h), SDL_PIXELFORMAT_RGBA32,
+                          picture.pixels.data(), picture.pitch(), surface->format->format, corner, surface->pitch);
         SDL_UpdateWindowSurface(window.get());
+    }
+
+    static void fillAround(SDL_Surface& surface, const SDL_Rect& part) {
+        const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+        const SDL_Rect sides[] = {
+            {0, 0, surface.w, part.y},
+            {0, part.y + part.h, surface.w, surface.h - part.y - part.h},
+            {0, part.y, part.x, part.h},
+            {part.x + part.w, part.y, surface.w - part.x - part.w, part.h},
+        };
+        for (const SDL_Rect& side : sides)
+            if (side.w > 0 && side.h > 0) SDL_FillRect(&surface, &side, black);
     }
 
     Game& game;
     audio::DeviceOutput& sound;
     std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window{nullptr, SDL_DestroyWindow};
     engine::Bitmap picture;
+    SDL_Point windowSize{1, 1};
+    SDL_Rect shown{0, 0, 1, 1};
     bool unfocused = false;
     bool minimised = false;
 };

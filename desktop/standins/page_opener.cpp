@@ -70,10 +70,13 @@ void PageOpener::open(std::string url) {
 
     char* const arguments[] = {program.data(), url.data(), nullptr};
     pid_t opener = 0;
-    if (const int error = posix_spawnp(&opener, program.c_str(), nullptr, nullptr, arguments, environ))
-        engine::logError("pages", program + " cannot open " + url + ": " + std::generic_category().message(error));
-    else
-        waitForEnd(opener);
+    const int error = posix_spawnp(&opener, program.c_str(), nullptr, nullptr, arguments, environ);
+    if (error == 0) return waitForEnd(opener);
+    // The fault is the opener's, not the page's, which is there.
+    if (error == ENOENT)
+        return engine::logError("pages", "the page opener " + program + " is not installed, so no page can be opened");
+    engine::logError("pages",
+                     "the page opener " + program + " cannot be started: " + std::generic_category().message(error));
 }
 
 }  // namespace desktop

@@ -69,9 +69,10 @@ void StandIns::definePages() {
     bridge.define(CONSENT, "gdpr_openUrl", engine::openUrl);
     bridge.define(SHARING, "goShare", [] { openConfiguredPage("standIns.pages.share"); });
     bridge.define(MAIN_ACTIVITY, "goGoogleVarnolt", [] { openConfiguredPage("standIns.pages.makersStore"); });
-    // The id comes from a downloaded catalogue, and must not be able to lead anywhere else.
+    // The store page of another app, which is not the review page of this one. The id comes from a downloaded
+    // catalogue, and must not be able to lead anywhere else.
     bridge.define(MAIN_ACTIVITY, "goMarketApp", [](int32_t /*market*/, const std::string& package) {
-        openConfiguredPage("pages.store", queryValue(package));
+        openConfiguredPage("standIns.pages.otherApp", queryValue(package));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "emulator/board/state_cursor.h"
 
@@ -34,8 +35,18 @@ bool canUnpackTo(int64_t packedSize, int64_t unpackedSize) {
     return unpackedSize == 0 || unpackedSize <= (packedSize - int64_t{PACKED_PREFIX_SIZE}) * BEST_RATIO;
 }
 
-// Nothing, unless the file is large enough for all that its header promises.
-std::optional<Header> readHeader(std::span<const uint8_t> file) {
+std::string sizeRefusal(size_t entry, int64_t unpacked, int64_t total) {
+    constexpr int64_t MIB = 1 << 20;
+    const std::string size = "entry " + std::to_string(entry) + " unpacks to " + std::to_string(unpacked) + " bytes";
+    if (unpacked > LARGEST_ENTRY)
+        return size + ", more than the " + std::to_string(LARGEST_ENTRY / MIB) + " MiB that a board holds";
+    return size + ", which takes the entries to " + std::to_string(total) + " bytes, more than the " +
+           std::to_string(LARGEST_TOTAL / MIB) + " MiB that a board holds in all";
+}
+
+// Nothing, unless the file is large enough for all that its header promises, and no larger than a board holds; for
+// the latter `refusal` says so.
+std::optional<Header> readHeader(std::span<const uint8_t> file, std::string& refusal) {
     if (file.size() < headerSize(0)) return std::nullopt;
     StateReader reader{file.data()};
     uint32_t countAndFlag = 0;
@@ -54,7 +65,10 @@ std::optional<Header> readHeader(std::span<const uint8_t> file) {
         left -= stored;
         unpacked += header.unpackedSizes[i];
         if (header.unpackedSizes[i] < 0 || left < 0) return std::nullopt;
-        if (header.unpackedSizes[i] > LARGEST_ENTRY || unpacked > LARGEST_TOTAL) return std::nullopt;
+        if (header.unpackedSizes[i] > LARGEST_ENTRY || unpacked > LARGEST_TOTAL) {
+            refusal = sizeRefusal(i, header.unpackedSizes[i], unpacked);
+            return std::nullopt;
+        }
         if (header.packed && !canUnpackTo(stored, header.unpackedSizes[i])) return std::nullopt;
     }
     return header;
@@ -70,7 +84,7 @@ bool arcFileClass::importArcFile(const ARCDATAINFO& info) {
 
     std::vector<uint8_t> file(info.data, info.data + info.size);
     decipher(file, {info.key, static_cast<size_t>(std::max(info.keyLength, 0))}, info.startOffset);
-    const auto header = readHeader(file);
+    const auto header = readHeader(file, refusal);
     if (!header) return false;
 
     auto rest = std::span{file}.subspan(headerSize(header->count()));
@@ -94,6 +108,7 @@ bool arcFileClass::importArcFile(const ARCDATAINFO& info) {
 
 void arcFileClass::release() {
     entries.clear();
+    refusal.clear();
     ring.fill(0);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "emulator/rom/archive_format.h"
@@ -29,6 +30,9 @@ public:
     uint32_t calculateCrc32(const uint8_t* bytes, int32_t length) const;
 
     const std::vector<std::vector<uint8_t>>& getEntries() const { return entries; }
+    // Why the last import was refused, when the archive reads but is larger than a board holds; otherwise empty, as
+    // for bytes that do not read with the settings given.
+    const std::string& getRefusal() const { return refusal; }
 
 private:
     bool unpack(std::span<const uint8_t> stream, std::span<uint8_t> output);
@@ -36,4 +40,5 @@ private:
     std::array<uint8_t, archive::lzss::RING_SIZE> ring{};
     uint32_t generator = 0;
     std::vector<std::vector<uint8_t>> entries;
+    std::string refusal;
 };

@@ -33,6 +33,9 @@ public:
     const uint8_t* const* getRomImageList() const { return images.data(); }
     const int32_t* getRomImageSizeList() const { return sizes.data(); }
 
+    // Why the last archive was refused, when it reads but is larger than a board holds; otherwise empty.
+    const std::string& getRefusal() const { return reader.getRefusal(); }
+
 private:
     bool has(int32_t index) const { return index >= 0 && index < getRomImageCount(); }
     void clear();

@@ -57,13 +57,20 @@ constexpr BuiltInPictures KOREAN_PICTURES{
     {"varnolt/moregames/korea/ad_install_0_1.png", "varnolt/moregames/korea/ad_install_1_1.png"},
 };
 
+// The screen's title is always one of the app's own, so a catalogue's background is to carry no words. Every other
+// language has this one alone, and the catalogue's pictures for the rest.
+constexpr const char* ENGLISH_TITLE = "varnolt/moregames/english/title.png";
+
 _MoreEtcImgInfo extraPictures() {
     const auto& [background, gotIt, iconFrame, more, start, close] = g_etcInfo;
     _MoreEtcImgInfo extra{
         background.picture, gotIt.picture, iconFrame.picture, more.picture, start.picture, close.picture, {}, {},
     };
     const engine::Language language = engine::currentLanguage();
-    if (language != engine::Language::Japanese && language != engine::Language::Korean) return extra;
+    if (language != engine::Language::Japanese && language != engine::Language::Korean) {
+        extra.title = ENGLISH_TITLE;
+        return extra;
+    }
 
     const BuiltInPictures& builtIn = language == engine::Language::Japanese ? JAPANESE_PICTURES : KOREAN_PICTURES;
     extra.gotIt = builtIn.gotIt;

@@ -29,7 +29,8 @@ struct _IconInfo {
     std::string id;
 };
 
-// The paths of the screen's other pictures. The last three are empty unless the language has built-in ones.
+// The paths of the screen's other pictures. The title is always a built-in one; the badges are empty unless the
+// language has built-in ones.
 struct _MoreEtcImgInfo {
     std::string background;
     std::string gotIt;

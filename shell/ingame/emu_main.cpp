@@ -48,6 +48,8 @@ bool readArchive(KELEMUPROCESS::RomFile& archive) {
 
     ARCDATAINFO input = settings->readerInput();
     if (archive.loadArc(input, ARCHIVE_PATH)) return true;
+    // Not the settings' fault, so they are not blamed.
+    if (!archive.getRefusal().empty()) return failSetup(ARCHIVE_PATH + " is refused: " + archive.getRefusal());
     return failSetup(ARCHIVE_PATH +
                      (fileExists(ARCHIVE_PATH) ? " does not read with these archive settings" : " is missing"));
 }

@@ -24,6 +24,10 @@ constexpr float HEIGHT = screen::DESIGN_SIZE.height;
 static_assert(WIDTH == MoreManager::SCREEN_WIDTH && HEIGHT == MoreManager::SCREEN_HEIGHT);
 constexpr Point TOP_CENTRE{0.5F, 1};
 constexpr Point BOTTOM_CENTRE{0.5F, 0};
+constexpr Point CENTRE{0.5F, 0.5F};
+// What a frame's border takes on each side, as a share of its shorter side: enough for rounded corners, where an
+// icon's own corners would otherwise stand over the border.
+constexpr float FRAME_BORDER_SHARE = 0.05F;
 
 constexpr Color PRESSED_TINT{125, 147, 185};
 constexpr uint8_t INSTALLED_OPACITY = 75;
@@ -94,9 +98,13 @@ void MoreScene::addAppGrid(const Layout& layout) {
     for (size_t index = 0; index < apps.size(); ++index) {
         const auto column = static_cast<float>(index % layout.columns);
         const auto row = static_cast<float>(index / layout.columns);
-        const Point corner{WIDTH * (layout.margin.x + layout.step.x * column),
-                           HEIGHT * (layout.margin.y + layout.step.y * row)};
         Node* frame = createAppFrame(apps[index]);
+        // The steps are the layout's, but the catalogue's frame may be wider or narrower than the layout's margin
+        // allows for, so the grid is centred across the screen rather than set at the margin.
+        const float gridWidth =
+            WIDTH * layout.step.x * static_cast<float>(layout.columns - 1) + frame->getSize().width * itemScale;
+        const Point corner{(WIDTH - gridWidth) / 2 + WIDTH * layout.step.x * column,
+                           HEIGHT * (layout.margin.y + layout.step.y * row)};
         screen::place(*this, frame, corner + frame->getSize().centre() * itemScale).setScale(itemScale);
     }
 }
@@ -106,10 +114,12 @@ Node* MoreScene::createAppFrame(const _IconInfo& app) {
     auto* frame = create<Sprite>(pictures.iconFrame);
     MenuItem* button = createButton(
         "button_app", app.picture, [this, &app] { menuItemsCallback(app); }, installed ? INSTALLED_OPACITY : OPAQUE);
-    pin(*frame, button, TOP_CENTRE);
-    // A picture larger than its frame, as a store's icon of a thousand pixels, is drawn to fit in it, lest it cover
-    // the apps beside it.
-    const Size room = frame->getSize();
+    pin(*frame, button, CENTRE);
+    // A picture larger than the inside of its frame, as a store's icon of a thousand pixels, is drawn to fit in it,
+    // lest it cover the frame's border or the apps beside it. A smaller one keeps its size.
+    const Size outer = frame->getSize();
+    const float border = std::min(outer.width, outer.height) * FRAME_BORDER_SHARE;
+    const Size room{outer.width - 2 * border, outer.height - 2 * border};
     const Size drawn = button->getSize();
     if (drawn.width > room.width || drawn.height > room.height)
         button->setScale(std::min(room.width / drawn.width, room.height / drawn.height));

@@ -197,8 +197,10 @@ TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {
     EXPECT_EQ(play(""), EXIT_BAD_USAGE);
     EXPECT_THAT(errors, testing::MatchesRegex("[^\n]*config.json[^\n]*\n"));
 
-    EXPECT_EQ(run({"--help"}), EXIT_SUCCESS);
-    EXPECT_THAT(output, HasSubstr("--offscreen"));
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(run({help}), EXIT_SUCCESS) << help;
+        EXPECT_THAT(output, HasSubstr("--offscreen")) << help;
+    }
     EXPECT_TRUE(events.empty());
 }
 
@@ -270,39 +272,56 @@ TEST_F(Host, TurnsTheWindowsEventsIntoTheGames) {
                                     "last words"));
 }
 
-TEST_F(Host, TellsTheMouseAndTheFingersApartInAWindowOfAnyShape) {
+TEST_F(Host, TellsTheMouseAndTheFingersApartAndPlacesThemOnThePictureInAWindowOfAnyShape) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    onFirstFrame = [] {
-        auto noteAs = [](std::string what) {
-            return [what](std::span<const Touch> touches) {
-                const auto [x, y] = touches[0].location;
-                note(format("%s %d at %.0f, %.0f", what.c_str(), touches[0].id, x, y));
-            };
-        };
-        auto* listener = create<MultiTouchListener>();
-        listener->onBegan = noteAs("down");
-        listener->onMoved = noteAs("move");
-        listener->onEnded = noteAs("up");
-        input().addListener(listener, -1);
-
-        // The one way to have SDL know of a touch screen that is not there.
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
-        auto finger = [](uint32_t type, SDL_FingerID id, float x, float y) {
-            return SDL_Event{.tfinger{type, 0, SDL_MOUSE_TOUCHID, id, x, y, 0, 0, 1, 0}};
-        };
-        // Windows are numbered from 1.
-        SDL_SetWindowSize(SDL_GetWindowFromID(1), 1200, 200);
-        for (SDL_Event event :
-             {finger(SDL_FINGERDOWN, 0, 0.25f, 0.25f), finger(SDL_FINGERDOWN, 7, 1, 1),
-              SDL_Event{.button{SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 899, 2}},
-              finger(SDL_FINGERUP, 0, 0.25f, 0.25f), finger(SDL_FINGERMOTION, 0, 0, 0),
-              finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), SDL_Event{.type = SDL_QUIT}})
-            SDL_PushEvent(&event);
+    // Fingers are placed across the window from 0 to 1, and the mouse in its pixels. Either way the same places of the
+    // game's picture: a quarter of the way across and down, its bottom right corner, a pixel left of the middle of its
+    // top row, and the middle of its left edge. The picture keeps its shape, 360 x 640 pixels here, in the middle.
+    struct Shape {
+        int width;
+        int height;
+        SDL_FPoint middle;
+        SDL_FPoint corner;
+        SDL_Point top;
+        SDL_FPoint left;
     };
-    ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
-    EXPECT_THAT(events, ElementsAre("down 1 at 180, 960", "down 8 at 720, 0", "down 0 at 540, 1264", "up 1 at 180, 960",
-                                    "move 8 at 360, 640", "scene freed", "application freed", "last words"));
+    for (const Shape& shape : {Shape{1000, 640, {0.41F, 0.25F}, {0.68F, 1}, {499, 2}, {0.32F, 0.5F}},
+                               Shape{360, 1000, {0.25F, 0.34F}, {1, 0.82F}, {179, 182}, {0, 0.5F}}}) {
+        events.clear();
+        onFirstFrame = [shape] {
+            auto noteAs = [](std::string what) {
+                return [what](std::span<const Touch> touches) {
+                    const auto [x, y] = touches[0].location;
+                    note(format("%s %d at %.0f, %.0f", what.c_str(), touches[0].id, x, y));
+                };
+            };
+            auto* listener = create<MultiTouchListener>();
+            listener->onBegan = noteAs("down");
+            listener->onMoved = noteAs("move");
+            listener->onEnded = noteAs("up");
+            input().addListener(listener, -1);
+
+            // The one way to have SDL know of a touch screen that is not there.
+            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+            auto finger = [](uint32_t type, SDL_FingerID id, SDL_FPoint at) {
+                return SDL_Event{.tfinger{type, 0, SDL_MOUSE_TOUCHID, id, at.x, at.y, 0, 0, 1, 0}};
+            };
+            const SDL_Event mouse{
+                .button{SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, shape.top.x, shape.top.y}};
+            // Windows are numbered from 1.
+            SDL_SetWindowSize(SDL_GetWindowFromID(1), shape.width, shape.height);
+            for (SDL_Event event : {finger(SDL_FINGERDOWN, 0, shape.middle), finger(SDL_FINGERDOWN, 7, shape.corner),
+                                    mouse, finger(SDL_FINGERUP, 0, shape.middle), finger(SDL_FINGERMOTION, 0, {0, 0}),
+                                    finger(SDL_FINGERMOTION, 7, shape.left), SDL_Event{.type = SDL_QUIT}})
+                SDL_PushEvent(&event);
+        };
+        ASSERT_EQ(run({"--data", folder.path()}), EXIT_SUCCESS) << errors;
+        EXPECT_THAT(events,
+                    ElementsAre("down 1 at 180, 960", "down 8 at 720, 0", "down 0 at 359, 1275", "up 1 at 180, 960",
+                                "move 8 at 0, 640", "scene freed", "application freed", "last words"))
+            << shape.width << " x " << shape.height;
+    }
 }
 
 TEST_F(Host, ShutsDownInOrderWhenTheDisplayGoesAway) {

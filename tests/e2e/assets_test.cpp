@@ -1,7 +1,9 @@
 #include <filesystem>
 
 #include "platform/engine/base/file_utils.h"
+#include "platform/engine/system/config.h"
 #include "tests/e2e/program_test.h"
+#include "tools/pack/archive_writer.h"
 
 namespace {
 
@@ -44,6 +46,18 @@ TEST_F(BadAssets, WronglyKeyedArchive) {
     ASSERT_THAT(play(TO_PLAY + "wait Button_pause"), succeeds());
     settings = R"("archive": {"key": "AnotherKey123"},)";
     expectErrorScreen("does not read with these archive settings");
+}
+
+TEST_F(BadAssets, ArchiveWithAnEntryLargerThanABoardHolds) {
+    // Zeros pack to an eighth of their length, and read with the settings shipped.
+    const std::vector<std::vector<uint8_t>> entries{std::vector<uint8_t>((16 << 20) + 1)};
+    const auto settings =
+        ArchiveSettings::parse(engine::config::text("archive.key"), engine::config::integer("archive.startOffset"),
+                               engine::config::text("archive.generator"));
+    ASSERT_TRUE(settings);
+    const std::vector<uint8_t> file = archive::write(entries, *settings);
+    install({reinterpret_cast<const char*>(file.data()), file.size()});
+    expectErrorScreen("is refused: entry 0 unpacks to 16777217 bytes, more than the 16 MiB that a board holds");
 }
 
 TEST_F(BadAssets, NoneAtAll) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "desktop/host.h"
@@ -112,6 +113,7 @@ TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
         {config("spacious.json", spacious.c_str()), "spacious.json: holds more than 1 MiB"},
         {{"--offscreen", "--script", "spacious-script"}, "spacious-script: holds more than 1 MiB"},
         {{"--data"}, "--data needs a path"},
+        {{"--data", dataFolder.write("file", "")}, "file: is not a folder"},
         {{"--config", "absent.json"}, "absent.json: cannot be read"},
         {config("broken.json", "{\n\"archive\": "), "broken.json"},
         {config("unknown.json", R"({"archive": {"kee": ""}})"), "there is no setting \"archive.kee\""},
@@ -124,6 +126,74 @@ TEST_F(CommandLine, RefusesABadOptionOrSettingInOneLineBeforeAnythingStarts) {
                                                           Not(HasSubstr("error: halvex:")))));
         EXPECT_EQ(outcome.output, "");
     }
+}
+
+// The run command in a tree of its own, with a stand-in for CMake that answers as CMake and Ninja do and notes each
+// call, and a program that only says that it started.
+class RunCommand : public ProgramTest {
+protected:
+    RunCommand() {
+        fs::create_directories(path("tree/tools"));
+        fs::copy_file(HALVEX_SOURCE_DIR "/run", path("tree/run"));
+        executable("tree/tools/install-packages", "exit 0");
+        executable("tree/build/release/bin/halvex", "echo started \"$@\"");
+        executable(
+            "bin/cmake",
+            R"(echo "cmake $*" >> ')" + path("calls") + R"('
+case "$1" in
+--preset)
+    [ -e ')" + path("refuse") +
+                R"(' ] && { echo 'CMake Error: no compiler' >&2; exit 1; }
+    echo 'Preset CMake variables:'; echo '  CMAKE_BUILD_TYPE="Release"'; echo '-- Configuring done'
+    touch build/release/CMakeCache.txt build/release/build.ninja ;;
+--build)
+    echo '[0/2] Re-checking globbed directories...'
+    if [ -e ')" +
+                path("changed") +
+                R"(' ]; then echo '[1/1] Linking CXX executable bin/halvex'; else echo 'ninja: no work to do.'; fi ;;
+esac)");
+    }
+
+    void executable(const std::string& name, const std::string& body) const {
+        chmod(dataFolder.write(name, "#!/bin/sh\n" + body + "\n").c_str(), S_IRWXU);
+    }
+
+    Outcome run() const {
+        return Process{{"env", "PATH=" + path("bin") + ":/usr/bin:/bin", path("tree/run"), "-h"}}.finish();
+    }
+
+    Words calls() const {
+        Words lines;
+        std::ifstream file{path("calls")};
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        fs::remove(path("calls"));
+        return lines;
+    }
+};
+
+TEST_F(RunCommand, SaysNothingOfTheBuildWhenThereIsNothingToBuild) {
+    // The first run configures, and keeps what CMake found to a log.
+    const Outcome first = run();
+    EXPECT_THAT(first, succeeds());
+    EXPECT_EQ(first.output, "started -h\n");
+    EXPECT_THAT(calls(), ElementsAre(StartsWith("cmake --preset release"), StartsWith("cmake --build")));
+    EXPECT_THAT(engine::readTextFile(path("tree/build/configure.log")).value_or(""), HasSubstr("Preset CMake"));
+
+    const Outcome again = run();
+    EXPECT_THAT(again, succeeds());
+    EXPECT_EQ(again.output, "started -h\n");
+    EXPECT_THAT(calls(), ElementsAre(StartsWith("cmake --build")));
+
+    dataFolder.write("changed", "");
+    EXPECT_THAT(run(), succeedsLogging("[1/1] Linking CXX executable bin/halvex"));
+}
+
+TEST_F(RunCommand, ShowsWhyTheBuildCannotBeConfigured) {
+    dataFolder.write("refuse", "");
+    const Outcome outcome = run();
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_THAT(outcome.errorLines, ElementsAre("CMake Error: no compiler", HasSubstr("build/configure.log")));
 }
 
 }  // namespace

@@ -298,4 +298,60 @@ TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetworkAndKeeps
     EXPECT_GT(colours.size(), 1000U);
 }
 
+engine::Bitmap assetPicture(const std::string& name) {
+    return engine::decodePicture(engine::readFile(engine::fullPath(name)).value_or(engine::Bytes{}))
+        .value_or(engine::Bitmap{});
+}
+
+TEST_F(MoreGamesLaunch, TheShippedScreenHasOneTitleInThePlayersLanguage) {
+    // Across each row the background holds its gradient, and a rule at most: no words.
+    const engine::Bitmap background = assetPicture("standins/more_games/BG.png");
+    ASSERT_EQ(background.width, 720);
+    for (int y = 0; y < background.height; ++y) {
+        const std::set<engine::Pixel> colours(background.row(y), background.row(y) + background.width);
+        ASSERT_LE(colours.size(), 2U) << "row " << y;
+    }
+
+    servesShippedCatalogue = true;
+    struct Row {
+        const char* language;
+        std::string script;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"en", "", "res/varnolt/moregames/english/title.png"},
+        {"ja", "", "res/varnolt/moregames/japan/title_v2.png"},
+        {"ko", "tap check_terms\ntap check_information\n", "res/varnolt/moregames/korea/title_v1.png"},
+    };
+    for (const Row& row : rows) {
+        fs::remove_all(path("data"));
+        settings = std::string{R"("device": {"language": ")"} + row.language + R"(", "country": "US"},)";
+        ASSERT_THAT(play(row.script + OPEN_IT), succeeds()) << row.language;
+
+        // The title stands unscaled at the top, in the middle: where it is opaque it is all there is to see, and
+        // where it is clear the background shows.
+        const engine::Bitmap title = assetPicture(row.title);
+        const engine::Bitmap screen = picture("out/01-more.png");
+        ASSERT_GT(title.width, 0) << row.title;
+        ASSERT_EQ(screen.width, 720);
+        const int left = (720 - title.width) / 2;
+        size_t opaque = 0;
+        size_t unlike = 0;
+        for (int y = 0; y < title.height; ++y) {
+            for (int x = 0; x < title.width; ++x) {
+                const engine::Pixel shown = screen.row(y)[left + x];
+                const engine::Pixel own = title.row(y)[x];
+                if (engine::alphaOf(own) == engine::OPAQUE) {
+                    ++opaque;
+                    unlike += shown != own;
+                } else if (engine::alphaOf(own) == 0) {
+                    unlike += shown != background.row(y)[left + x];
+                }
+            }
+        }
+        EXPECT_GT(opaque, 1000U) << row.language;
+        EXPECT_EQ(unlike, 0U) << row.language;
+    }
+}
+
 }  // namespace

@@ -1,13 +1,19 @@
 // The buttons that lead out of the game, with the settings that it ships with.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/engine/base/file_utils.h"
+#include "platform/engine/system/config.h"
 #include "tests/e2e/program_test.h"
 
 namespace {
 
+using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using testing::UnorderedElementsAre;
 using testing::UnorderedElementsAreArray;
@@ -66,10 +72,31 @@ TEST_F(Pages, TheMoreGamesScreenLeadsToTheMakersPageAndToAnAppsPage) {
         play(TO_MAIN_MENU +
              "tap button_more_games\nwait MoreScene 600\ntap MoreScene/button_more\ntap MoreScene/button_app\n"),
         succeeds());
-    // The screen lays the apps out in a random order, and each names its own page in the store. The openers are not
-    // waited for, so their lines may come in either order.
+    // The screen lays the apps out in a random order, and each opens a page that names it, not the page where this
+    // game is reviewed. The openers are not waited for, so their lines may come in either order.
     EXPECT_THAT(openedOnceThereAre(2),
-                UnorderedElementsAre(page("makers.html"), StartsWith(page("store.html", "?id=com.example.more."))));
+                UnorderedElementsAre(page("makers.html"), StartsWith(page("app.html", "?id=com.example.more."))));
+}
+
+// Where the shell would find the program, or empty.
+std::string onPath(const std::string& program) {
+    std::istringstream folders{getenv("PATH") ? getenv("PATH") : ""};
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (access((folder + '/' + program).c_str(), X_OK) == 0) return folder + '/' + program;
+    return {};
+}
+
+TEST_F(Pages, TheShippedOpenerIsInstalledAndOneThatIsNotIsNamedAsMissing) {
+    // The game's install step brings it.
+    const std::string shipped = engine::config::text("standIns.opener");
+    EXPECT_NE(onPath(shipped), "") << shipped;
+
+    standInSettings = R"("opener": "halvex-opener-that-is-not-there",)";
+    const Outcome outcome =
+        play(TO_MAIN_MENU + "tap button_setting\nwait SettingDialog\ntap SettingDialog/button_help");
+    EXPECT_THAT(outcome, succeedsLogging(testing::AllOf(
+                             HasSubstr("the page opener halvex-opener-that-is-not-there is not installed"),
+                             Not(HasSubstr("help")), Not(HasSubstr("No such file")))));
 }
 
 }  // namespace

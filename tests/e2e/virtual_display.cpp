@@ -14,7 +14,7 @@ struct VirtualDisplay::Connection {
 };
 
 // The server picks a free display, and prints its number once it is ready.
-VirtualDisplay::VirtualDisplay() : server({"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "800x800x24"}) {
+VirtualDisplay::VirtualDisplay() : server({"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "800x900x24"}) {
     const auto isReady = [this] { return server.getOutput().ends_with('\n'); };
     eventually([&] { return isReady() || server.hasEnded(); });
     if (!isReady()) return;

@@ -15,9 +15,9 @@ namespace {
 using namespace engine;
 using testing::HasSubstr;
 
-// Twice the board's picture, so that the ship looks the same wherever it is.
+// Twice the board's picture across, so that the ship looks the same wherever it is, in the game's own shape.
 constexpr int WIDTH = 480;
-constexpr int HEIGHT = 640;
+constexpr int HEIGHT = 853;
 
 // The pixels round a place that stay the same while time passes.
 class Landmark {
@@ -89,13 +89,13 @@ protected:
         return {*driver, {centre.x * (1 + ship.x), centre.y * (1 + ship.y)}};
     }
 
-    void openWindow(const std::string& audioDriver) {
+    void openWindow(const std::string& audioDriver, int width = WIDTH) {
         quit();
         // SDL would look for the desktop's message bus, and libdbus leaks when it tries to start one.
         program = {display.getVariable(), "SDL_AUDIODRIVER=" + audioDriver,
                    "DBUS_SESSION_BUS_ADDRESS=disabled:", HALVEX_PROGRAM};
         game.emplace(command(playerOptions("data")));
-        ASSERT_TRUE(display.adoptWindow("^Halvex$", WIDTH, HEIGHT)) << game->finish();
+        ASSERT_TRUE(display.adoptWindow("^Halvex$", width, HEIGHT)) << game->finish();
     }
 
     bool sees(const Landmark& landmark) const { return landmark.isIn(display.capture(WIDTH, HEIGHT)); }
@@ -171,6 +171,32 @@ TEST_F(RealWindow, RunsSilentWithNoSoundDeviceAndEndsInOrderWhenInterrupted) {
 
     game->signal(SIGINT);
     EXPECT_THAT(game->finish(), succeedsLogging(HasSubstr("no sound device, so the game runs silent")));
+}
+
+TEST_F(RealWindow, KeepsTheGamesShapeInTheMiddleOfAWiderWindowAndTakesClicksThere) {
+    constexpr int WIDER = 800;
+    constexpr int SHIFT = (WIDER - WIDTH) / 2;
+    const Landmark title = rehearseTap("Title/button_start");
+    const Landmark easy = rehearseTap("button_easy");
+
+    openWindow("dummy", WIDER);
+    const auto seesShifted = [this](const Landmark& landmark) {
+        return landmark.isIn(display.capture(WIDER, HEIGHT), SHIFT);
+    };
+    await("the title in the middle", [&] { return seesShifted(title); });
+    const Bitmap screen = display.capture(WIDER, HEIGHT);
+    size_t filled = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDER; ++x)
+            filled += (x < SHIFT || x >= SHIFT + WIDTH) && screen.row(y)[x] == toPixel(BLACK);
+    EXPECT_EQ(filled, size_t{2} * SHIFT * HEIGHT) << "beside the picture";
+
+    await("the main menu", [&] {
+        display.xdotool(format("mousemove %d %d click 1 sleep 0.3", title.x + SHIFT, title.y));
+        return seesShifted(easy);
+    });
+    display.askWindowToClose();
+    EXPECT_THAT(game->finish(), succeeds());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ protected:
             engine::config::setText("pages." + page, "https://" + page + "/");
         engine::config::setText("standIns.pages.share", "https://share/");
         engine::config::setText("standIns.pages.makersStore", "https://makersStore/");
+        engine::config::setText("standIns.pages.otherApp", "https://otherApp/");
     }
 
     void launchGame() {

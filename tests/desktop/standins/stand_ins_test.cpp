@@ -203,7 +203,7 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     goShare();
     goVarnolt();
     openUrl("--help=x://y");
-    config::setText("pages.store", "https://store.example/$(id) ;?id=");
+    config::setText("standIns.pages.otherApp", "https://store.example/$(id) ;?id=");
     goMarketApp(4, "../a&b");
 
     std::string opened;

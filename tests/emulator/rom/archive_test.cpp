@@ -142,21 +142,34 @@ TEST(Archive, ChecksAllSizesBeforeItUnpacksAnything) {
     }
 }
 
-TEST(Archive, RefusesEntriesLargerThanABoardHoldsBeforeUnpackingAny) {
+TEST(Archive, RefusesEntriesLargerThanABoardHoldsBeforeUnpackingAnyAndSaysWhich) {
     // Zeros pass their checksum at any length, and pack to an eighth of it.
     constexpr size_t MIB = 1 << 20;
-    for (const auto& [sizes, readable] : std::initializer_list<std::pair<std::vector<size_t>, bool>>{
-             {{16 * MIB}, true},
-             {{16 * MIB + 1}, false},
-             {{16 * MIB, 16 * MIB}, true},
-             {{4, 12 * MIB, 12 * MIB, 12 * MIB}, false},
+    struct Row {
+        std::vector<size_t> sizes;
+        std::string refusal;
+    };
+    for (const Row& row : std::initializer_list<Row>{
+             {{16 * MIB}, ""},
+             {{16 * MIB + 1}, "entry 0 unpacks to 16777217 bytes, more than the 16 MiB that a board holds"},
+             {{16 * MIB, 16 * MIB}, ""},
+             {{4, 12 * MIB, 12 * MIB, 12 * MIB},
+              "entry 3 unpacks to 12582912 bytes, which takes the entries to 37748740 bytes, more than the 32 MiB "
+              "that a board holds in all"},
          }) {
         Entries entries;
-        for (const size_t size : sizes) entries.emplace_back(size);
+        for (const size_t size : row.sizes) entries.emplace_back(size);
         arcFileClass reader;
-        EXPECT_EQ(reader.importArcFile(PLAIN.readerInput(archive::write(entries, PLAIN))), readable) << sizes.size();
-        EXPECT_EQ(reader.getEntries().size(), readable ? sizes.size() : 0) << sizes.size();
+        const bool readable = row.refusal.empty();
+        EXPECT_EQ(reader.importArcFile(PLAIN.readerInput(archive::write(entries, PLAIN))), readable) << row.refusal;
+        EXPECT_EQ(reader.getEntries().size(), readable ? row.sizes.size() : 0) << row.refusal;
+        EXPECT_EQ(reader.getRefusal(), row.refusal);
     }
+    // Damage is not mistaken for size, nor is an earlier refusal kept.
+    arcFileClass reader;
+    reader.importArcFile(PLAIN.readerInput(archive::write(Entries{Bytes(16 * MIB + 1)}, PLAIN)));
+    EXPECT_FALSE(reader.importArcFile(PLAIN.readerInput(plainFile({1, 0, 0}))));
+    EXPECT_EQ(reader.getRefusal(), "");
 }
 
 TEST(ArchiveWriter, WritesWhatTheReaderReadsBack) {

@@ -117,9 +117,9 @@ TEST_F(MoreGames, DownloadsThePicturesAndMarksInstalledApps) {
         EXPECT_EQ(icon.flag, icon.id == "app3");
     }
     EXPECT_THAT(ids, testing::UnorderedElementsAreArray(numbered(12)));
-    EXPECT_THAT(
-        extra, testing::FieldsAre(picturePath("BG"), picturePath("GOTIT"), picturePath("ICONBACK"), picturePath("MORE"),
-                                  picturePath("START"), picturePath("X"), "", ElementsAre("", "")));
+    EXPECT_THAT(extra, testing::FieldsAre(picturePath("BG"), picturePath("GOTIT"), picturePath("ICONBACK"),
+                                          picturePath("MORE"), picturePath("START"), picturePath("X"),
+                                          "varnolt/moregames/english/title.png", ElementsAre("", "")));
 
     relaunch();
     EXPECT_EQ(request(), ALWAYS);

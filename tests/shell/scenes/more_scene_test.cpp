@@ -27,13 +27,15 @@ protected:
     MoreGamesSite site = serveMoreGames();
 };
 
-TEST_F(MoreGamesScreen, FillsTheGridRowByRowFromTheBottomLeft) {
+TEST_F(MoreGamesScreen, FillsTheGridRowByRowFromTheBottomAndCentresItAcross) {
     struct Row {
         bool portrait;
-        Point firstCorner;
-        Point lastCorner;
+        float firstRowBottom;
+        float lastRowBottom;
     };
-    for (const Row& row : {Row{true, {33.84F, 209.92F}, {506.16F, 897.28F}}, {false, {21.6F, 320}, {594, 684.8F}}}) {
+    // The rows stand at the layout's heights. The frames are 160 units wide, which neither layout's margin was made
+    // for.
+    for (const Row& row : {Row{true, 209.92F, 897.28F}, {false, 320, 684.8F}}) {
         engine::config::setFlag("standIns.moreGames.portrait", row.portrait);
         launchGame();
         if (!row.portrait) tap("MoreScene/button_start");
@@ -42,8 +44,14 @@ TEST_F(MoreGamesScreen, FillsTheGridRowByRowFromTheBottomLeft) {
         await("MoreScene");
 
         ASSERT_EQ(frames().size(), 12U);
-        EXPECT_LT((frames().front()->toView({0, 0}) - row.firstCorner).length(), 0.01F);
-        EXPECT_LT((frames().back()->toView({0, 0}) - row.lastCorner).length(), 0.01F);
+        const Node& first = *frames().front();
+        const Node& last = *frames().back();
+        const Point bottomLeft = first.toView({0, 0});
+        const Point topRight = last.toView({last.getSize().width, last.getSize().height});
+        EXPECT_NEAR(bottomLeft.y, row.firstRowBottom, 0.01F);
+        EXPECT_NEAR(last.toView({0, 0}).y, row.lastRowBottom, 0.01F);
+        EXPECT_NEAR(bottomLeft.x, 720 - topRight.x, 0.01F) << "portrait " << row.portrait;
+        EXPECT_LT(frames()[1]->toView({0, 0}).x, topRight.x) << "the second app is to the right of the first";
     }
 }
 
@@ -56,7 +64,7 @@ TEST_F(MoreGamesScreen, EachAppOpensItsOwnPageAndOnlyTheInstalledOneIsMarked) {
         const Node& button = *frame->find("button_app");
         driver->tapAt(button.toView(button.getSize().centre()));
         ASSERT_FALSE(pagesOpened.empty());
-        EXPECT_EQ(button.getChildren().size() > LOOKS, pagesOpened.back() == "https://store/app7");
+        EXPECT_EQ(button.getChildren().size() > LOOKS, pagesOpened.back() == "https://otherApp/app7");
     }
     EXPECT_EQ(std::set(pagesOpened.begin(), pagesOpened.end()).size(), 12U);
 
@@ -100,12 +108,18 @@ TEST_F(MoreGamesScreen, ClampsItsScaleWhateverTheKeptBackgroundHasBecome) {
     EXPECT_EQ(frames().front()->getScale(), (Point{MoreManager::MOST_ITEM_SCALE, MoreManager::MOST_ITEM_SCALE}));
 }
 
-TEST_F(MoreGamesScreen, FitsAnIconLargerThanItsFrameInIt) {
+TEST_F(MoreGamesScreen, FitsEachIconInsideItsFramesBorderAndCentresIt) {
     const std::string background = engine::readTextFile("res/ios/menu_main/Main_menu_BG.png").value();
-    const std::string small = engine::readTextFile("res/ui/panel.png").value();
-    const std::string large = MoreGamesSite::png(1024, 1024, engine::WHITE);
+    // A frame of 160 x 160 units, whose rounded border needs at least 4% of its side along each edge.
+    const std::string frame = engine::readTextFile("res/ui/panel.png").value();
+    constexpr float BORDER = 160 * 0.04F;
+    // Larger than the frame, as large, wide and tall: three apps of each.
+    const std::string icons[] = {
+        MoreGamesSite::png(1024, 1024, engine::WHITE), MoreGamesSite::png(160, 160, engine::WHITE),
+        MoreGamesSite::png(150, 50, engine::WHITE), MoreGamesSite::png(40, 140, engine::WHITE)};
     const MoreGamesSite site{engine::config::text("app.packageId"), [&](const std::string& name) {
-                                 return name.starts_with("app") ? large : name == "BG" ? background : small;
+                                 if (name.starts_with("app")) return icons[std::stoul(name.substr(3)) % 4];
+                                 return name == "BG" ? background : frame;
                              }};
     open();
     ASSERT_EQ(frames().size(), 12U);
@@ -113,13 +127,12 @@ TEST_F(MoreGamesScreen, FitsAnIconLargerThanItsFrameInIt) {
         const Node& button = *app->find("button_app");
         const engine::Size room = app->getSize();
         const engine::Size drawn = button.getSize();
-        for (const Point corner : {Point{0, 0}, Point{drawn.width, drawn.height}}) {
-            const Point inFrame = app->fromView(button.toView(corner));
-            EXPECT_GE(inFrame.x, -0.01F);
-            EXPECT_GE(inFrame.y, -0.01F);
-            EXPECT_LE(inFrame.x, room.width + 0.01F);
-            EXPECT_LE(inFrame.y, room.height + 0.01F);
-        }
+        const Point low = app->fromView(button.toView({0, 0}));
+        const Point high = app->fromView(button.toView({drawn.width, drawn.height}));
+        SCOPED_TRACE(testing::Message() << "an icon of " << drawn);
+        EXPECT_GE(std::min(low.x, low.y), BORDER);
+        EXPECT_GE(std::min(room.width - high.x, room.height - high.y), BORDER);
+        EXPECT_LT(((low + high) * 0.5F - room.centre()).length(), 0.01F);
     }
 }
 
