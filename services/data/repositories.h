@@ -102,17 +102,32 @@ public:
         (keep(repositories, std::get<Records>(records)), ...);
     }
 
-    // Stores these records as they are, in one flush.
+    // Stores those of these records that are given, as they are, in one flush, whatever the caches hold; the others
+    // are left alone, and so is one whose bytes the store holds already.
     template <class... Records>
-    static void save(const UserDefaultRepository<Records>&... repositories, const Records&... records) {
+    static void save(const UserDefaultRepository<Records>&... repositories, const std::optional<Records>&... records) {
         std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
         const uint64_t generation = storeGeneration();
-        store({{repositories.dataKey(), packRecord(records)}...});
-        (UserDefaultRepository<Records>::keep(records, generation), ...);
+        std::map<std::string, std::vector<uint8_t>> changed;
+        const auto note = [&]<class Record>(const UserDefaultRepository<Record>& repository,
+                                            const std::optional<Record>& record) {
+            if (!record) return;
+            std::vector<uint8_t> bytes = packRecord(*record);
+            if (bytes != stored(repository.dataKey())) changed.emplace(repository.dataKey(), std::move(bytes));
+        };
+        (note(repositories, records), ...);
+        if (!changed.empty()) store(changed);
+
+        const auto keep = [&]<class Record>(const std::optional<Record>& record) {
+            if (record) UserDefaultRepository<Record>::keep(*record, generation);
+        };
+        (keep(records), ...);
     }
 
     // Writes the values and flushes once.
     static void store(const std::map<std::string, std::vector<uint8_t>>& values);
+    // What the store holds under the key, if anything.
+    static std::vector<uint8_t> stored(const char* key);
     // Of the store that the records are kept in. Read before a cache is filled, so that a reconciliation that comes
     // after it, even within the flush of a save, makes the next use read the record again.
     static uint64_t storeGeneration();
@@ -124,9 +139,9 @@ void updateTogether(Change change) {
     RecordsTogether::update(change, Repositories{}...);
 }
 
-// For example `saveTogether<GameSettingRepository, BonusTimerRepository>(setting, timer)`.
+// For example `saveTogether<GameSettingRepository, BonusTimerRepository>(setting, std::nullopt)`.
 template <class... Repositories>
-void saveTogether(const typename Repositories::Record&... records) {
+void saveTogether(const std::optional<typename Repositories::Record>&... records) {
     RecordsTogether::save<typename Repositories::Record...>(Repositories{}..., records...);
 }
 

@@ -3,6 +3,7 @@
 #include "services/data/unbacked_grants.h"
 #include "tests/services/answers.h"
 #include "tests/services/services_test.h"
+#include "tests/support/store_commits.h"
 #include "tests/support/store_statement.h"
 
 namespace {
@@ -299,6 +300,12 @@ protected:
     }
     // Until the next launch.
     static void damage(const char* key) { store(key, "\xC1"); }
+    // A new install again, and nothing in the cloud.
+    void startAfresh() {
+        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
+        blob.reset();
+        relaunch();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Answered, Ledger, EVERY_TIMING);
@@ -430,9 +437,7 @@ TEST_P(Ledger, DamagedSettingsLoseNothingWhetherTheCloudIsOlderOrRicher) {
 
 TEST_P(Ledger, APlayerLostFromAnInstallThatHasBeenPlayedIsRebuiltAndRestoredRatherThanUploaded) {
     for (const auto& [loss, statement] : PLAYER_LOSSES) {
-        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
-        relaunch();
-        blob.reset();
+        startAfresh();
         available = true;
         launch();
         for (int purchase = 0; purchase < 3; ++purchase) buy(300);
@@ -506,6 +511,32 @@ TEST_P(Ledger, AStoreOfAnEarlierBuildKeepsTheFirstBonusItNeverTook) {
         launch();
         EXPECT_FALSE(BonusDiaPresenter::create()->requestBonus()) << build;
         EXPECT_EQ(player().diamondCount(), 700U + BonusDiaPresenter::BONUS_DIAMONDS) << build;
+    }
+}
+
+// A kill between two of its flushes would leave a store that the next launch tells apart otherwise: one whose count
+// was stored and whose timer was not is no longer of an earlier build, and its first bonus would wait.
+TEST_P(Ledger, TheStartUpCheckStoresAllThatStandsInForLostRecordsInOneFlush) {
+    const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> losses[] = {
+        {"none", {}},
+        {"everything", {{"PLAYER", ""}, {"UNBACKED_GRANTS", ""}, {"GAME_SETTING", ""}, {"BONUS_TIMER", ""}}},
+        {"an earlier build's count and timer", {{"UNBACKED_GRANTS", ""}, {"BONUS_TIMER", ""}}},
+        {"the player and the timer", {{"PLAYER", ""}, {"BONUS_TIMER", ""}}},
+        {"the count, the player and the timer", {{"UNBACKED_GRANTS", ""}, {"PLAYER", ""}, {"BONUS_TIMER", ""}}},
+        {"damage to the player, the count and the timer",
+         {{"PLAYER", "\xC1"}, {"UNBACKED_GRANTS", "\xC1"}, {"BONUS_TIMER", "\xC1"}}},
+    };
+    for (const auto& [loss, values] : losses) {
+        startAfresh();
+        launch();
+        buy(300);
+        for (const auto& [key, value] : values) store(key, value);
+        relaunch();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storeCommitsDuring([] { CloudDataSyncronizer::instance().inspectStoredRecords(); }),
+                  values.empty() ? 0U : 1U)
+            << loss;
+        testing::internal::GetCapturedStderr();
     }
 }
 
@@ -594,9 +625,7 @@ TEST_P(Ledger, AFlippedBitInACountIsDamageAndGivesNothingItDidNotCount) {
     // and agrees with its note, which only its check shows.
     const std::pair<const char*, bool> flips[] = {{"the note's", true}, {"the count's own", false}};
     for (const auto& [flip, inTheNote] : flips) {
-        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
-        blob.reset();
-        relaunch();
+        startAfresh();
         launch();
         buy(300);
         launchAndSettle();
@@ -696,9 +725,7 @@ protected:
         for (int launch = 0; launch < launches; ++launch) orders *= count;
         int wrong = 0;
         for (int order = 0; order < orders; ++order) {
-            for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
-            blob.reset();
-            relaunch();
+            startAfresh();
             std::string walked;
             unsigned bought = 0;
             bool right = true;
