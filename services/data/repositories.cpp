@@ -66,8 +66,6 @@ void RecordsTogether::store(const std::map<std::string, std::vector<uint8_t>>& v
     store.flush();
 }
 
-std::vector<uint8_t> RecordsTogether::stored(const char* key) { return recordStore().read(key); }
-
 template <class T>
 std::shared_ptr<T> UserDefaultRepository<T>::load() const {
     std::lock_guard lock{cache_.mutex};

@@ -103,20 +103,18 @@ public:
     }
 
     // Stores those of these records that are given, as they are, in one flush, whatever the caches hold; the others
-    // are left alone, and so is one whose bytes the store holds already.
+    // are left alone.
     template <class... Records>
     static void save(const UserDefaultRepository<Records>&... repositories, const std::optional<Records>&... records) {
         std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
         const uint64_t generation = storeGeneration();
-        std::map<std::string, std::vector<uint8_t>> changed;
+        std::map<std::string, std::vector<uint8_t>> given;
         const auto note = [&]<class Record>(const UserDefaultRepository<Record>& repository,
                                             const std::optional<Record>& record) {
-            if (!record) return;
-            std::vector<uint8_t> bytes = packRecord(*record);
-            if (bytes != stored(repository.dataKey())) changed.emplace(repository.dataKey(), std::move(bytes));
+            if (record) given.emplace(repository.dataKey(), packRecord(*record));
         };
         (note(repositories, records), ...);
-        if (!changed.empty()) store(changed);
+        if (!given.empty()) store(given);
 
         const auto keep = [&]<class Record>(const std::optional<Record>& record) {
             if (record) UserDefaultRepository<Record>::keep(*record, generation);
@@ -126,8 +124,6 @@ public:
 
     // Writes the values and flushes once.
     static void store(const std::map<std::string, std::vector<uint8_t>>& values);
-    // What the store holds under the key, if anything.
-    static std::vector<uint8_t> stored(const char* key);
     // Of the store that the records are kept in. Read before a cache is filled, so that a reconciliation that comes
     // after it, even within the flush of a save, makes the next use read the record again.
     static uint64_t storeGeneration();
