@@ -103,10 +103,30 @@ Status awaitLoad(bool& uploading, bool learning) {
     return Idle;
 }
 
-bool isMissing(const engine::SettingsStore& store, const char* key) { return store.read(key).empty(); }
+// How a record is stored. Damaged also stands for one that may have been lost with a damaged store.
+enum class Kept { Readable, Missing, Damaged };
 
-// Whether what the records hold shows that this install has been played before, so that a record missing is damage
-// rather than a new install's. A damaged record shows it as well as a present one.
+template <class Repository>
+Kept howKept(const engine::SettingsStore& store, const Repository& repository) {
+    if (repository.isUnreadable()) return Kept::Damaged;
+    return store.read(repository.dataKey()).empty() ? Kept::Missing : Kept::Readable;
+}
+
+// What the stored records tell of the install, before anything stands in for one of them.
+struct Install {
+    // Nothing of it is stored yet.
+    bool isNew = false;
+    // Its count is missing or in the layout of earlier builds, which stored no count or one in another layout, and
+    // the timer only once a bonus was taken.
+    bool isOfAnEarlierBuild = false;
+    // It holds what only play leaves, so that a record missing from it is damage rather than one not made yet.
+    bool hasBeenPlayed = false;
+    Kept player = Kept::Readable;
+    Kept count = Kept::Readable;
+    Kept timer = Kept::Readable;
+};
+
+// A damaged record shows play as well as a present one.
 bool hasBeenPlayed(const engine::SettingsStore& store) {
     const GameSettingRepository settings;
     const UnbackedGrantsRepository grants;
@@ -115,6 +135,84 @@ bool hasBeenPlayed(const engine::SettingsStore& store) {
            grants.isUnreadable() || *grants.load() != UnbackedGrants{} || timers.isUnreadable() ||
            timers.load()->restOfWaitingSeconds() != 0;
 }
+
+Install whatIsStored(const engine::SettingsStore& store) {
+    Install install{.hasBeenPlayed = hasBeenPlayed(store)};
+    install.player = howKept(store, PlayerDefaultRepository{});
+    install.count = howKept(store, UnbackedGrantsRepository{});
+    install.timer = howKept(store, BonusTimerRepository{});
+    install.isNew = !install.hasBeenPlayed && install.player == Kept::Missing && install.count == Kept::Missing &&
+                    install.timer == Kept::Missing;
+    const engine::Bytes count = store.read(UnbackedGrantsRepository{}.dataKey());
+    install.isOfAnEarlierBuild = count.empty() || unpackRecord<UnbackedGrants::EarlierLayout>(count).has_value();
+    return install;
+}
+
+// What is stored in place of the records that do not read, all in one flush, so that a kill leaves the install as it
+// found it or as it leaves it; nothing for a record that reads.
+//
+//   record  missing                                                  damaged
+//   count   nothing counted if new, else a count that may lack some  a count that may lack some, in its cache already
+//   player  rebuilt from the count if played, else nothing           rebuilt from the count
+//   timer   the first bonus due if new or of an earlier build,       the whole wait from now
+//           else the whole wait from now
+//
+// and a rebuilt player leaves the install unchecked.
+struct StandIns {
+    std::optional<Player> player{};
+    std::optional<UnbackedGrants> count{};
+    std::optional<GameSetting> setting{};
+    std::optional<BonusTimer> timer{};
+};
+
+// A new install stores its count at once, so that one missing later is damage. Any other store with no count may
+// hold grants that the cloud lacks, as one from before grants were counted does. A damaged count's stand-in is stored
+// with the next grant, or with the rebuilt player.
+std::optional<UnbackedGrants> countStandIn(const Install& install) {
+    if (install.count != Kept::Missing) return std::nullopt;
+    return install.isNew ? UnbackedGrants{} : UnbackedGrants::standInForUnreadable();
+}
+
+// The stand-in for a lost timer is stored, so that each launch does not begin the wait again.
+std::optional<BonusTimer> timerStandIn(const Install& install) {
+    if (install.timer == Kept::Readable) return std::nullopt;
+    if (install.timer == Kept::Missing && install.isOfAnEarlierBuild) return BonusTimer{};
+    return BonusTimer::standInForUnreadable();
+}
+
+// What stands in for a lost player must not be uploaded over the only good copy, so the install is unchecked again.
+// Until a check can restore it, the player gets back at once what this install was granted since the cloud last took
+// a copy, which is everything when the cloud never did. Damaged settings leave the install unchecked too: a restore
+// keeps what this install has on top of the cloud's copy, whether that is older or richer, and with no copy in the
+// cloud the local record stays.
+StandIns standInsFor(const Install& install) {
+    StandIns standIns{.count = countStandIn(install), .timer = timerStandIn(install)};
+    const bool lost = install.player == Kept::Damaged || (install.player == Kept::Missing && install.hasBeenPlayed);
+    if (!lost) return standIns;
+
+    UnbackedGrants counted = standIns.count.value_or(*UnbackedGrantsRepository{}.load());
+    standIns.player = counted.rebuild();
+    standIns.count = counted;
+    if (GameSetting setting = *GameSettingRepository{}.load(); setting.isLoadedFromFirebase()) {
+        setting.clearLoadedFromFirebase();
+        standIns.setting = setting;
+    }
+    return standIns;
+}
+
+// A record that goes missing only by damage. A missing count has no line, since earlier builds kept none, and nor has
+// a timer that earlier builds had not stored yet.
+void sayWhatIsMissing(const Install& install) {
+    const auto say = [](const char* key, std::string_view consequence) {
+        engine::logError(TAG, std::string{"the stored "} + key +
+                                  " is missing from an install that has been played, and " + std::string{consequence});
+    };
+    if (install.player == Kept::Missing && install.hasBeenPlayed)
+        say(PlayerDefaultRepository{}.dataKey(), "is rebuilt from its grants");
+    if (install.timer == Kept::Missing && !install.isOfAnEarlierBuild)
+        say(BonusTimerRepository{}.dataKey(), "the next bonus waits");
+}
+
 }  // namespace
 
 CloudDataSyncronizer& CloudDataSyncronizer::instance() {
@@ -125,62 +223,11 @@ CloudDataSyncronizer& CloudDataSyncronizer::instance() {
 void CloudDataSyncronizer::inspectStoredRecords() {
     if (std::exchange(inspected, true)) return;
 
-    const engine::SettingsStore& store = engine::SettingsStore::shared();
-    PlayerDefaultRepository players;
-    UnbackedGrantsRepository grants;
-    BonusTimerRepository timers;
-    const bool played = hasBeenPlayed(store);
-
-    // A new install stores its count and its timer at once, so that either one missing later is damage. A store from
-    // before grants were counted may hold some that the cloud lacks, so its count is incomplete.
-    const bool isNew = !played && isMissing(store, players.dataKey()) && isMissing(store, grants.dataKey()) &&
-                       isMissing(store, timers.dataKey());
-    if (isNew) {
-        saveTogether<UnbackedGrantsRepository, BonusTimerRepository>(UnbackedGrants{}, BonusTimer{});
-        return;
-    }
-    // Earlier builds stored the timer only once a bonus was taken, and their count in another layout or not at all, so
-    // in their store a timer missing is the first bonus, still to be taken.
-    const engine::Bytes countBytes = store.read(grants.dataKey());
-    const bool fromEarlierBuild =
-        countBytes.empty() || unpackRecord<UnbackedGrants::EarlierLayout>(countBytes).has_value();
-    if (isMissing(store, grants.dataKey()) && !grants.isUnreadable()) {
-        const UnbackedGrants counted = UnbackedGrants::standInForUnreadable();
-        grants.save(&counted);
-    }
-
-    // What stands in for a lost player must not be uploaded over the only good copy, so the install is unchecked
-    // again. Until a check can restore it, the player gets back at once what this install was granted since the cloud
-    // last took a copy, which is everything when the cloud never did. Damaged settings leave the install unchecked
-    // too: a restore keeps what this install has on top of the cloud's copy, whether that is older or richer, and with
-    // no copy in the cloud the local record stays.
-    const bool playerIsMissing = played && isMissing(store, players.dataKey()) && !players.isUnreadable();
-    if (playerIsMissing)
-        engine::logError(TAG, std::string{"the stored "} + players.dataKey() +
-                                  " is missing from an install that has been played, and is rebuilt from its grants");
-    if (playerIsMissing || players.isUnreadable()) {
-        updateTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository>(
-            [](Player& player, UnbackedGrants& counted, GameSetting& setting) {
-                player = counted.rebuild();
-                setting.clearLoadedFromFirebase();
-            });
-    }
-
-    // The stand-in for a lost timer waits from now, and is stored so that each launch does not begin the wait again.
-    // Only a new install has none, and a store of an earlier build whose bonus was never taken, which gets its own.
-    const bool timerIsMissing = isMissing(store, timers.dataKey()) && !timers.isUnreadable();
-    if (timerIsMissing && fromEarlierBuild) {
-        const BonusTimer untaken;
-        timers.save(&untaken);
-        return;
-    }
-    if (timerIsMissing)
-        engine::logError(TAG, std::string{"the stored "} + timers.dataKey() +
-                                  " is missing from an install that has been played, and the next bonus waits");
-    if (timerIsMissing || timers.isUnreadable()) {
-        const BonusTimer waiting = BonusTimer::standInForUnreadable();
-        timers.save(&waiting);
-    }
+    const Install install = whatIsStored(engine::SettingsStore::shared());
+    sayWhatIsMissing(install);
+    const StandIns standIns = standInsFor(install);
+    saveTogether<PlayerDefaultRepository, UnbackedGrantsRepository, GameSettingRepository, BonusTimerRepository>(
+        standIns.player, standIns.count, standIns.setting, standIns.timer);
 }
 
 void CloudDataSyncronizer::syncRequest() {

@@ -21,9 +21,10 @@ public:
 
     static CloudDataSyncronizer& instance();
 
-    // Start-up saves defaults over records that it cannot read, and so hides the damage from the check. This notes
-    // what the check needs to know of it, and must come before any record is saved at launch. Main thread; once a
-    // launch, and `syncRequest` does it if nothing has.
+    // Start-up saves defaults over records that it cannot read, and so hides the damage from the check. This tells
+    // what the install is, and stores in one flush what stands in for each record that does not read, with what the
+    // check needs to know of it. It must come before any record is saved at launch. Main thread; once a launch, and
+    // `syncRequest` does it if nothing has.
     void inspectStoredRecords();
 
     // Does nothing while a check is under way. Main thread.

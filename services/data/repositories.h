@@ -102,13 +102,24 @@ public:
         (keep(repositories, std::get<Records>(records)), ...);
     }
 
-    // Stores these records as they are, in one flush.
+    // Stores those of these records that are given, as they are, in one flush, whatever the caches hold; the others
+    // are left alone.
     template <class... Records>
-    static void save(const UserDefaultRepository<Records>&... repositories, const Records&... records) {
+    static void save(const UserDefaultRepository<Records>&... repositories, const std::optional<Records>&... records) {
         std::scoped_lock locks{UserDefaultRepository<Records>::cache_.mutex...};
         const uint64_t generation = storeGeneration();
-        store({{repositories.dataKey(), packRecord(records)}...});
-        (UserDefaultRepository<Records>::keep(records, generation), ...);
+        std::map<std::string, std::vector<uint8_t>> given;
+        const auto note = [&]<class Record>(const UserDefaultRepository<Record>& repository,
+                                            const std::optional<Record>& record) {
+            if (record) given.emplace(repository.dataKey(), packRecord(*record));
+        };
+        (note(repositories, records), ...);
+        if (!given.empty()) store(given);
+
+        const auto keep = [&]<class Record>(const std::optional<Record>& record) {
+            if (record) UserDefaultRepository<Record>::keep(*record, generation);
+        };
+        (keep(records), ...);
     }
 
     // Writes the values and flushes once.
@@ -124,9 +135,9 @@ void updateTogether(Change change) {
     RecordsTogether::update(change, Repositories{}...);
 }
 
-// For example `saveTogether<GameSettingRepository, BonusTimerRepository>(setting, timer)`.
+// For example `saveTogether<GameSettingRepository, BonusTimerRepository>(setting, std::nullopt)`.
 template <class... Repositories>
-void saveTogether(const typename Repositories::Record&... records) {
+void saveTogether(const std::optional<typename Repositories::Record>&... records) {
     RecordsTogether::save<typename Repositories::Record...>(Repositories{}..., records...);
 }
 

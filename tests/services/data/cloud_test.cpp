@@ -3,6 +3,7 @@
 #include "services/data/unbacked_grants.h"
 #include "tests/services/answers.h"
 #include "tests/services/services_test.h"
+#include "tests/support/store_commits.h"
 #include "tests/support/store_statement.h"
 
 namespace {
@@ -299,6 +300,12 @@ protected:
     }
     // Until the next launch.
     static void damage(const char* key) { store(key, "\xC1"); }
+    // A new install again, and nothing in the cloud.
+    void startAfresh() {
+        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
+        blob.reset();
+        relaunch();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Answered, Ledger, EVERY_TIMING);
@@ -430,9 +437,7 @@ TEST_P(Ledger, DamagedSettingsLoseNothingWhetherTheCloudIsOlderOrRicher) {
 
 TEST_P(Ledger, APlayerLostFromAnInstallThatHasBeenPlayedIsRebuiltAndRestoredRatherThanUploaded) {
     for (const auto& [loss, statement] : PLAYER_LOSSES) {
-        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
-        relaunch();
-        blob.reset();
+        startAfresh();
         available = true;
         launch();
         for (int purchase = 0; purchase < 3; ++purchase) buy(300);
@@ -509,6 +514,32 @@ TEST_P(Ledger, AStoreOfAnEarlierBuildKeepsTheFirstBonusItNeverTook) {
     }
 }
 
+// A kill between two of its flushes would leave a store that the next launch tells apart otherwise: one whose count
+// was stored and whose timer was not is no longer of an earlier build, and its first bonus would wait.
+TEST_P(Ledger, TheStartUpCheckStoresAllThatStandsInForLostRecordsInOneFlush) {
+    const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> losses[] = {
+        {"none", {}},
+        {"everything", {{"PLAYER", ""}, {"UNBACKED_GRANTS", ""}, {"GAME_SETTING", ""}, {"BONUS_TIMER", ""}}},
+        {"an earlier build's count and timer", {{"UNBACKED_GRANTS", ""}, {"BONUS_TIMER", ""}}},
+        {"the player and the timer", {{"PLAYER", ""}, {"BONUS_TIMER", ""}}},
+        {"the count, the player and the timer", {{"UNBACKED_GRANTS", ""}, {"PLAYER", ""}, {"BONUS_TIMER", ""}}},
+        {"damage to the player, the count and the timer",
+         {{"PLAYER", "\xC1"}, {"UNBACKED_GRANTS", "\xC1"}, {"BONUS_TIMER", "\xC1"}}},
+    };
+    for (const auto& [loss, values] : losses) {
+        startAfresh();
+        launch();
+        buy(300);
+        for (const auto& [key, value] : values) store(key, value);
+        relaunch();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(storeCommitsDuring([] { CloudDataSyncronizer::instance().inspectStoredRecords(); }),
+                  values.empty() ? 0U : 1U)
+            << loss;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
 // The fields of a stored count, for forging one.
 template <class T>
 T& fieldOf(UnbackedGrants& grants, std::string_view name) {
@@ -575,29 +606,50 @@ TEST(Counts, AreReadFromTheLayoutOfEarlierBuilds) {
     EXPECT_FALSE(unpackRecord<UnbackedGrants>(packRecord(earlier)));
 }
 
-TEST_P(Ledger, ACountThatSentMoreThanItCountsIsDamageAndGivesNothingItDidNotCount) {
-    blob.reset();
-    launch();
-    buy(300);
-    launchAndSettle();
-    buy(300);
-    launchWhoseUploadLandsUnanswered();
-    // One flipped bit: the note of the upload says 812 where it said 300.
-    engine::Bytes counted = stored("UNBACKED_GRANTS");
-    const engine::Bytes sentCount = bytesOf(packed("diamonds_") + "\xCD\x01\x2C");
-    const auto sent = std::ranges::find_end(counted, sentCount);
-    ASSERT_NE(sent.begin(), std::ranges::search(counted, sentCount).begin()) << "the note's, not the count's";
-    sent.end()[-2] ^= 0x02;
-    store("UNBACKED_GRANTS", std::string{counted.begin(), counted.end()});
-    damage("GAME_SETTING");
-    relaunch();
-    EXPECT_TRUE(UnbackedGrantsRepository{}.isUnreadable());
+TEST(Counts, ReadOnlyWhenTheirCheckMatches) {
+    // 300 granted and nothing sent, as stored: the check is FNV-1a over the eight bytes, lowest first, of 300, 0, 0, 0.
+    const auto storedWith = [](std::string_view diamonds) {
+        return bytesOf("\x86" + packed("diamonds_") + std::string{diamonds} + packed("won_diamonds_") + "\x00"s +
+                       packed("incomplete_") + "\xC2" + packed("rebuilt_player_") + "\xC2" + packed("uploads_") +
+                       "\x90" + packed("check_") + "\xCF\xC2\x9B\x23\x03\xAF\xC9\xD4\x8E");
+    };
+    const std::optional<UnbackedGrants> read = unpackRecord<UnbackedGrants>(storedWith("\xCD\x01\x2C"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->diamonds(), 300U);
+    // One flipped bit makes 812, with which every other field still agrees.
+    EXPECT_FALSE(unpackRecord<UnbackedGrants>(storedWith("\xCD\x03\x2C")));
+}
 
-    launch();
-    EXPECT_EQ(player().diamondCount(), 900U);
-    damage("PLAYER");
-    launch();
-    EXPECT_EQ(player().diamondCount(), 900U);
+TEST_P(Ledger, AFlippedBitInACountIsDamageAndGivesNothingItDidNotCount) {
+    // Where the bit flips: the note of the upload then says it sent more than is counted; the count's own 300 says 812
+    // and agrees with its note, which only its check shows.
+    const std::pair<const char*, bool> flips[] = {{"the note's", true}, {"the count's own", false}};
+    for (const auto& [flip, inTheNote] : flips) {
+        startAfresh();
+        launch();
+        buy(300);
+        launchAndSettle();
+        buy(300);
+        launchWhoseUploadLandsUnanswered();
+        engine::Bytes counted = stored("UNBACKED_GRANTS");
+        const engine::Bytes threeHundred = bytesOf(packed("diamonds_") + "\xCD\x01\x2C");
+        const auto found =
+            inTheNote ? std::ranges::find_end(counted, threeHundred) : std::ranges::search(counted, threeHundred);
+        ASSERT_NE(std::ranges::find_end(counted, threeHundred).begin(),
+                  std::ranges::search(counted, threeHundred).begin())
+            << "the count's and the note's";
+        found.end()[-2] ^= 0x02;
+        store("UNBACKED_GRANTS", std::string{counted.begin(), counted.end()});
+        damage("GAME_SETTING");
+        relaunch();
+        EXPECT_TRUE(UnbackedGrantsRepository{}.isUnreadable()) << flip;
+
+        launch();
+        EXPECT_EQ(player().diamondCount(), 900U) << flip;
+        damage("PLAYER");
+        launch();
+        EXPECT_EQ(player().diamondCount(), 900U) << flip;
+    }
 }
 
 TEST_P(Ledger, AnUploadThatLandedUnansweredIsNotGivenAgainAfterOthersFailed) {
@@ -663,6 +715,41 @@ protected:
         countLaunch();
     }
 
+    // From a new install, every order of this many launches of these kinds, each followed by a purchase; then two with
+    // the cloud, one to restore if that is due and one to upload. The player and the cloud then hold all that was
+    // bought.
+    void walk(const std::vector<Kind>& kinds, int launches) {
+        constexpr unsigned PACK = 300;
+        const int count = int(kinds.size());
+        int orders = 1;
+        for (int launch = 0; launch < launches; ++launch) orders *= count;
+        int wrong = 0;
+        for (int order = 0; order < orders; ++order) {
+            startAfresh();
+            std::string walked;
+            unsigned bought = 0;
+            bool right = true;
+            for (int launch = 0, rest = order; launch < launches; ++launch, rest /= count) {
+                const Kind kind = kinds[rest % count];
+                walked += std::string{NAMES[kind]} + ", ";
+                testing::internal::CaptureStderr();
+                launchAs(kind);
+                testing::internal::GetCapturedStderr();
+                buy(PACK);
+                bought += PACK;
+                right = right && player().diamondCount() <= 300 + bought;
+            }
+            launchAs(On);
+            launchAs(On);
+            const std::optional<Player> uploaded = unpackRecord<Player>(blob.value_or(engine::Bytes{}));
+            right = right && player().diamondCount() == 300 + bought && uploaded &&
+                    uploaded->diamondCount() == 300 + bought;
+            EXPECT_TRUE(right) << walked << "end with " << player().diamondCount() << " of " << 300 + bought;
+            wrong += !right;
+        }
+        std::cout << orders << " orders of " << launches << " launches, " << wrong << " wrong\n";
+    }
+
     // The answer to this request never comes: the check gives up on it, or the game ends first.
     void launchCutShort(const char* request) {
         stalled = request;
@@ -681,39 +768,18 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Answered, LaunchOrders, testing::Values(Timing::AfterSomeSteps));
 
-TEST_P(LaunchOrders, NeitherLoseNorDoubleWhatWasBought) {
-    constexpr int LAUNCHES = 3;
-    constexpr unsigned PACK = 300;
-    int orders = 0;
-    int wrong = 0;
-    for (int order = 0; order < std::pow(int{KINDS}, LAUNCHES); ++order) {
-        for (const char* key : {"PLAYER", "UNBACKED_GRANTS", "GAME_SETTING", "BONUS_TIMER"}) store(key, "");
-        blob.reset();
-        relaunch();
-        std::string walked;
-        unsigned bought = 0;
-        bool right = true;
-        for (int launch = 0, kinds = order; launch < LAUNCHES; ++launch, kinds /= KINDS) {
-            const Kind kind = Kind(kinds % KINDS);
-            walked += std::string{NAMES[kind]} + ", ";
-            testing::internal::CaptureStderr();
-            launchAs(kind);
-            testing::internal::GetCapturedStderr();
-            buy(PACK);
-            bought += PACK;
-            right = right && player().diamondCount() <= 300 + bought;
-        }
-        // Two launches with the cloud: one to restore, if that is due, and one to upload.
-        launchAs(On);
-        launchAs(On);
-        const std::optional<Player> uploaded = unpackRecord<Player>(blob.value_or(engine::Bytes{}));
-        right =
-            right && player().diamondCount() == 300 + bought && uploaded && uploaded->diamondCount() == 300 + bought;
-        EXPECT_TRUE(right) << walked << "end with " << player().diamondCount() << " of " << 300 + bought;
-        ++orders;
-        wrong += !right;
-    }
-    std::cout << orders << " orders of " << LAUNCHES << " launches, " << wrong << " wrong\n";
+TEST_P(LaunchOrders, NeitherLoseNorDoubleWhatWasBoughtInThreeLaunchesOfAnyKind) {
+    std::vector<Kind> kinds;
+    for (int kind = 0; kind < KINDS; ++kind) kinds.push_back(Kind(kind));
+    walk(kinds, 3);
+}
+
+// A second note of an upload matters only from the fourth launch: one to check, one whose upload lands unanswered, one
+// whose upload fails, and one that restores. A slow cloud does for the records what none does, and an upload that
+// lands with a failed answer what a late one does, or a failing one before the first check; a lost player of a played
+// install is rebuilt as a damaged one is.
+TEST_P(LaunchOrders, NeitherLoseNorDoubleWhatWasBoughtInFourLaunchesOfTheKindsThatDiffer) {
+    walk({On, Off, Late, Failing, DamagedSettings, DamagedPlayer}, 4);
 }
 
 using CloudStorage = ServicesTest;
