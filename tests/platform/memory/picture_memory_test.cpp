@@ -3,6 +3,7 @@
 
 #include "platform/engine/render/bitmap.h"
 #include "tests/support/heap_use.h"
+#include "tests/support/webp_parts.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,25 @@ TEST(PictureMemory, AnOversizedPictureIsRefusedBeforeItIsUnpacked) {
             EXPECT_FALSE(decodePicture(file));
             EXPECT_LT(heapUse.largestBlock, 4096U);
         }
+    }
+}
+
+// A lossless picture is unpacked by the decoder into its own copy of the pixels, and its prefix codes may take a byte a
+// pixel and a mebibyte, so reading one takes no more than nine bytes a pixel of its stated size and two mebibytes.
+TEST(PictureMemory, ALosslessWebpTakesNoMoreThanItsSizeWarrantsWhateverItsCodes) {
+    if (!HALVEX_COUNTS_MALLOC) GTEST_SKIP() << "The sanitizer keeps malloc to itself.";
+    using namespace webp_parts;
+    struct Row {
+        int side;
+        int groups;
+        int blockBits;
+    };
+    for (const Row row : {Row{4096, 65'536, 4}, {512, 8192, 2}, {1024, 150, 2}, {1024, 170, 2}, {64, 64, 2}}) {
+        const Bytes file = losslessFile(manyGroups(row.side, row.side, row.groups, row.blockBits));
+        const int64_t pixels = int64_t{row.side} * row.side;
+        heapUse = {};
+        decodePicture(file);
+        EXPECT_LT(heapUse.peakHeldBytes, 9 * pixels + (2 << 20)) << row.side << " a side, " << row.groups << " groups";
     }
 }
 
