@@ -164,6 +164,23 @@ TEST(PictureFile, AHostilePngIsRefusedWithAReason) {
     }
 }
 
+// libpng goes on after a warning, and a file can raise one for each of its chunks, so more than sixteen is an error.
+TEST(PictureFile, APngThatRaisesMoreThanSixteenWarningsIsRefused) {
+    const Bitmap straight = pattern(8, 8);
+    for (const auto& [damagedChunks, read] : {std::pair{16, true}, {17, false}}) {
+        Bytes file = joined({header(8, 8, 8, RGBA)});
+        const auto append = [&file](const Bytes& part) { file.insert(file.end(), part.begin(), part.end()); };
+        for (int count = 0; count < damagedChunks; ++count) append(chunk("tEXt", {'a', 0, 'b'}, false));
+        append(chunk("IDAT", packed(rgbaRows(straight))));
+        append(chunk("IEND", {}));
+        std::string fault;
+        EXPECT_EQ(decoded(file, &fault).has_value(), read) << damagedChunks << " damaged chunks: " << fault;
+        if (!read) {
+            EXPECT_EQ(fault, "too many warnings");
+        }
+    }
+}
+
 TEST(PictureFile, APngIsReadNoFurtherThanItsLastRow) {
     // The pixels' stream goes on with 64 MiB of zeros, in chunks of the usual size. The last chunk's checksum is wrong,
     // so a reader that went on to it would refuse the picture.
