@@ -1,6 +1,7 @@
 #include "services/platform/more_manager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/engine/base/stable_hash.h"
 #include "platform/engine/render/resample.h"
 #include "platform/engine/system/device.h"
+#include "platform/engine/system/ending.h"
 #include "platform/engine/system/http_client.h"
 #include "platform/engine/system/main_thread.h"
 #include "platform/engine/system/time_source.h"
@@ -99,6 +101,23 @@ bool allStillOnDisk(std::span<_IconInfo> pictures) {
     return false;
 }
 
+// What stands at a kept picture's name but is no picture that the game can use goes, so that the picture can be kept
+// there. What cannot be removed, such as a folder with something in it, is moved aside, as the store does with its
+// file.
+void clearWayForPicture(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (engine::entryAt(path) == engine::Entry::Missing) return;
+    std::string aside = path + ".damaged";
+    for (int copy = 2;; aside = path + ".damaged-" + std::to_string(copy++)) {
+        const int failure = engine::renameWithoutReplacing(path, aside);
+        if (failure == EEXIST) continue;
+        engine::logError("more games", path + " is in the way of a picture and " +
+                                           (failure ? "cannot be moved aside" : "was moved to " + aside));
+        return;
+    }
+}
+
 void seedRandomWithTime() {
     const auto now = std::chrono::floor<std::chrono::seconds>(engine::wallTime());
     std::srand(static_cast<unsigned>(now.time_since_epoch().count()));
@@ -178,16 +197,23 @@ void MoreManager::getIconlist(std::array<_IconInfo, ICONS_SHOWN>& shown, _MoreEt
     }
 }
 
-void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival) {
-    engine::sendHttpRequest({.url = address, .sizeLimit = sizeLimit}, [token = std::weak_ptr{requestToken}, address,
-                                                                       sizeLimit, onArrival = std::move(onArrival)](
-                                                                          const engine::HttpResponse& reply) {
-        if (token.expired()) return;
-        if (reply.tooLarge)
-            engine::logInfo("more games", "refused " + quotedAddress(address) + ": longer than " +
-                                              std::to_string(sizeLimit) + " bytes");
-        if (reply.status == HTTP_OK) onArrival(reply.body);
-    });
+void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival, Document document) {
+    engine::sendHttpRequest(
+        {.url = address, .sizeLimit = sizeLimit},
+        [token = std::weak_ptr{requestToken}, address, sizeLimit, document,
+         onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
+            if (token.expired()) return;
+            if (reply.tooLarge)
+                return engine::logInfo("more games", "refused " + quotedAddress(address) + ": longer than " +
+                                                         std::to_string(sizeLimit) + " bytes");
+            if (reply.status == HTTP_OK) return onArrival(reply.body);
+            // A catalogue that does not arrive leaves the screen away as one that names nothing would; a picture is
+            // named.
+            if (document == Document::PICTURE)
+                engine::logInfo("more games", "cannot fetch the picture " + quotedAddress(address) + ": " +
+                                                  (reply.status ? "the answer was " + std::to_string(reply.status)
+                                                                : "no whole answer arrived"));
+        });
 }
 
 void MoreManager::inBackground(std::function<bool()> work, std::function<void(bool)> then) {
@@ -195,7 +221,8 @@ void MoreManager::inBackground(std::function<bool()> work, std::function<void(bo
     // The token is only ever read on this thread; its count, which `expired` reads, may be read from any.
     pictureChecks->post(
         [token = std::weak_ptr{requestToken}, work = std::move(work), then = std::move(then)]() mutable {
-            if (token.expired()) return;
+            // The checks still waiting are dropped once the program is to end, as they are when the manager goes.
+            if (token.expired() || engine::isEndAsked()) return;
             engine::runOnMainThread([token, outcome = work(), then = std::move(then)] {
                 if (!token.expired()) then(outcome);
             });
@@ -235,7 +262,7 @@ void MoreManager::fetchMissing() {
             [path = *path, use] {
                 if (isUsablePictureFile(path, use)) return true;
                 // Left by a kill, or changed since: it would be reused at every later launch.
-                engine::removeFile(path);
+                clearWayForPicture(path);
                 return false;
             },
             [this, address, use, path = *path](bool kept) {
@@ -245,12 +272,15 @@ void MoreManager::fetchMissing() {
 }
 
 void MoreManager::fetch(const std::string& address, PictureUse use, const std::string& path) {
-    get(address, MOST_PICTURE_BYTES, [this, address, use, path](const std::string& body) {
-        inBackground([body, use, address, path] { return keepDownloaded(body, use, address, path); },
-                     [this, address, use, path](bool kept) {
-                         if (kept) markKept(address, use, path);
-                     });
-    });
+    get(
+        address, MOST_PICTURE_BYTES,
+        [this, address, use, path](const std::string& body) {
+            inBackground([body, use, address, path] { return keepDownloaded(body, use, address, path); },
+                         [this, address, use, path](bool kept) {
+                             if (kept) markKept(address, use, path);
+                         });
+        },
+        Document::PICTURE);
 }
 
 void MoreManager::markKept(const std::string& address, PictureUse use, const std::string& path) {

@@ -266,6 +266,11 @@ TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
             std::filesystem::remove(kept);
             std::filesystem::create_symlink(outside, kept);
         },
+        // Which cannot be removed, and is moved aside.
+        [&] {
+            std::filesystem::remove(kept);
+            ASSERT_TRUE(engine::writeFileAtomically(kept + "/inside.txt", engine::asBytes("mine")));
+        },
     };
     for (const auto& spoil : spoilers) {
         spoil();
@@ -277,6 +282,17 @@ TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
         EXPECT_EQ(server.requests().size(), before + CATALOGUES + 1);
     }
     EXPECT_EQ(engine::readTextFile(outside), pictureOf("app3"));
+    EXPECT_EQ(engine::readTextFile(kept + ".damaged/inside.txt"), "mine");
+}
+
+TEST_F(MoreGames, ThePicturesAreCheckedOffTheMainThread) {
+    announce();
+    // Every reply arrives and the main thread runs all that it is given, but the pictures' worker is never let run.
+    do engine::waitForHttpReplies();
+    while (engine::runMainThreadQueue());
+    EXPECT_EQ(server.requests().size(), CATALOGUES) << "Whether a picture is kept is not yet known.";
+    EXPECT_FALSE(std::filesystem::exists(folder.path("more_games")) && !picturesOnDisk().empty());
+    EXPECT_EQ(request(), ALWAYS);
 }
 
 TEST_F(MoreGames, WhatIsNotAFolderAtThePicturesNameIsLeftAlone) {
