@@ -30,8 +30,6 @@ constexpr char PICTURE_FOLDER[] = "more_games";
 // apps takes a few kilobytes and one of this size some fifty thousand, of which only the first are read.
 constexpr size_t MOST_MAIN_CATALOGUE_BYTES = 64 << 10;
 constexpr size_t MOST_CATEGORY_CATALOGUE_BYTES = 4 << 20;
-// Of an address quoted in the log.
-constexpr size_t MOST_QUOTED_BYTES = 200;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
@@ -82,11 +80,6 @@ void markOnDisk(std::span<_IconInfo> pictures, const std::string& address, const
         entry.picture = path;
         entry.flag = 1;
     }
-}
-
-std::string quotedAddress(std::string_view address) {
-    return '"' + std::string{address.substr(0, MOST_QUOTED_BYTES)} +
-           (address.size() > MOST_QUOTED_BYTES ? "...\"" : "\"");
 }
 
 bool allMarked(std::span<const _IconInfo> pictures) { return std::ranges::all_of(pictures, &_IconInfo::flag); }
@@ -204,13 +197,13 @@ void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler
          onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
             if (token.expired()) return;
             if (reply.tooLarge)
-                return engine::logInfo("more games", "refused " + quotedAddress(address) + ": longer than " +
+                return engine::logInfo("more games", "refused " + engine::quoted(address) + ": longer than " +
                                                          std::to_string(sizeLimit) + " bytes");
             if (reply.status == HTTP_OK) return onArrival(reply.body);
             // A catalogue that does not arrive leaves the screen away as one that names nothing would; a picture is
             // named.
             if (document == Document::PICTURE)
-                engine::logInfo("more games", "cannot fetch the picture " + quotedAddress(address) + ": " +
+                engine::logInfo("more games", "cannot fetch the picture " + engine::quoted(address) + ": " +
                                                   (reply.status ? "the answer was " + std::to_string(reply.status)
                                                                 : "no whole answer arrived"));
         });
@@ -341,7 +334,7 @@ bool MoreManager::keepDownloaded(const std::string& body, PictureUse use, const 
     std::string fault;
     const std::optional<engine::Bitmap> picture = usablePicture(engine::asBytes(body), use, fault);
     if (!picture) {
-        engine::logInfo("more games", "refused the picture " + quotedAddress(address) + ": " + fault);
+        engine::logInfo("more games", "refused the picture " + engine::quoted(address) + ": " + fault);
         return false;
     }
     // Whatever is on disk is reused at every later launch, so half a picture must never get there.
