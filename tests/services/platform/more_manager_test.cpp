@@ -326,6 +326,9 @@ TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
     // The other files of the writable folder are not the manager's to clear away.
     const std::string others[] = {folder.path("app99.png"), folder.path("settings.db.PLAYER.damaged")};
     for (const std::string& other : others) ASSERT_TRUE(engine::writeFileAtomically(other, engine::asBytes("mine")));
+    // What was moved aside and cannot be removed stays, and the clearing goes on past it.
+    const std::string aside = folder.path("more_games/item.png.damaged");
+    ASSERT_TRUE(engine::writeFileAtomically(aside + "/inside.txt", engine::asBytes("mine")));
     const std::vector<std::string> listed = {"app1", "app2", "app3", "app4", "new0", "new1",
                                              "new2", "new3", "new4", "new5", "new6", "new7"};
     publish(listed);
@@ -333,6 +336,7 @@ TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
     std::set<std::string> expected;
     for (const char* name : {"BG", "GOTIT", "ICONBACK", "MORE", "START", "X"}) expected.insert(picturePath(name));
     for (const std::string& app : listed) expected.insert(picturePath(app));
+    expected.insert(aside);
     EXPECT_EQ(picturesOnDisk(), expected);
     for (const std::string& other : others) EXPECT_EQ(engine::readTextFile(other), "mine") << other;
 }
