@@ -2,18 +2,25 @@
 
 #include <csignal>
 
+#include "platform/engine/system/ending.h"
+
 namespace desktop {
 namespace {
 
 volatile std::sig_atomic_t arrived = 0;
 
-// A handler may do next to nothing safely, so the frame loop looks at this between frames.
-void noteArrival(int) { arrived = 1; }
+// A handler may do next to nothing safely, so the frame loop looks at this between frames. Work on other threads that
+// would hold the last frame up gives up.
+void noteArrival(int) {
+    arrived = 1;
+    engine::setEndAsked(true);
+}
 
 }  // namespace
 
 EndSignals::EndSignals() {
     arrived = 0;
+    engine::setEndAsked(false);
     struct sigaction handling {};
     handling.sa_handler = noteArrival;
     sigemptyset(&handling.sa_mask);

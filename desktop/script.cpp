@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "desktop/driver.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/widgets/button.h"
 #include "services/platform/format.h"
 
@@ -20,10 +21,10 @@ constexpr int LARGEST_FRAME_SIDE = 8192;
 Failure unless(bool met, std::string reason) { return met ? Failure{} : std::move(reason); }
 
 // The words of a script are quoted with every byte but printable ASCII escaped, so that none can steer the terminal
-// that shows the message.
+// that shows the message, and cut as other text from outside is.
 std::string inQuotes(std::string_view words) {
     std::string text = "\"";
-    for (const char c : words) {
+    for (const char c : words.substr(0, engine::LONGEST_QUOTE)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\')
             text.append({'\\', c});
@@ -32,7 +33,7 @@ std::string inQuotes(std::string_view words) {
         else
             text += c;
     }
-    return text + '"';
+    return text + (words.size() > engine::LONGEST_QUOTE ? "...\"" : "\"");
 }
 
 engine::Point pointAt(const Step& step, size_t index) {

@@ -1,6 +1,7 @@
 #include "services/platform/more_manager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/engine/base/stable_hash.h"
 #include "platform/engine/render/resample.h"
 #include "platform/engine/system/device.h"
+#include "platform/engine/system/ending.h"
 #include "platform/engine/system/http_client.h"
 #include "platform/engine/system/main_thread.h"
 #include "platform/engine/system/time_source.h"
@@ -28,8 +30,6 @@ constexpr char PICTURE_FOLDER[] = "more_games";
 // apps takes a few kilobytes and one of this size some fifty thousand, of which only the first are read.
 constexpr size_t MOST_MAIN_CATALOGUE_BYTES = 64 << 10;
 constexpr size_t MOST_CATEGORY_CATALOGUE_BYTES = 4 << 20;
-// Of an address quoted in the log.
-constexpr size_t MOST_QUOTED_BYTES = 200;
 
 // The pictures that are not an app's icon, in the order of CategoryCatalogue::extraAddresses. They have no ids.
 std::array<_IconInfo, CategoryCatalogue::EXTRA_PICTURES> g_etcInfo;
@@ -89,11 +89,6 @@ void markOnDisk(std::span<_IconInfo> pictures, const std::string& address, const
     }
 }
 
-std::string quotedAddress(std::string_view address) {
-    return '"' + std::string{address.substr(0, MOST_QUOTED_BYTES)} +
-           (address.size() > MOST_QUOTED_BYTES ? "...\"" : "\"");
-}
-
 bool allMarked(std::span<const _IconInfo> pictures) { return std::ranges::all_of(pictures, &_IconInfo::flag); }
 
 // The first picture whose file has gone is struck off, so that it never counts as being on disk again.
@@ -104,6 +99,23 @@ bool allStillOnDisk(std::span<_IconInfo> pictures) {
     gone->picture.clear();
     gone->flag = 0;
     return false;
+}
+
+// What stands at a kept picture's name but is no picture that the game can use goes, so that the picture can be kept
+// there. What cannot be removed, such as a folder with something in it, is moved aside, as the store does with its
+// file.
+void clearWayForPicture(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (engine::entryAt(path) == engine::Entry::Missing) return;
+    std::string aside = path + ".damaged";
+    for (int copy = 2;; aside = path + ".damaged-" + std::to_string(copy++)) {
+        const int failure = engine::renameWithoutReplacing(path, aside);
+        if (failure == EEXIST) continue;
+        engine::logError("more games", path + " is in the way of a picture and " +
+                                           (failure ? "cannot be moved aside" : "was moved to " + aside));
+        return;
+    }
 }
 
 void seedRandomWithTime() {
@@ -185,17 +197,23 @@ void MoreManager::getIconlist(std::array<_IconInfo, ICONS_SHOWN>& shown, _MoreEt
     }
 }
 
-void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival) {
-    engine::sendHttpRequest({.url = address, .sizeLimit = sizeLimit, .redirects = engine::Redirects::ANY_HOST},
-                            [token = std::weak_ptr{requestToken}, address, sizeLimit,
-                             onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
-                                if (token.expired()) return;
-                                if (reply.tooLarge)
-                                    engine::logInfo("more games", "refused " + quotedAddress(address) +
-                                                                      ": longer than " + std::to_string(sizeLimit) +
-                                                                      " bytes");
-                                if (reply.status == HTTP_OK) onArrival(reply.body);
-                            });
+void MoreManager::get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival, Document document) {
+    engine::sendHttpRequest(
+        {.url = address, .sizeLimit = sizeLimit, .redirects = engine::Redirects::ANY_HOST},
+        [token = std::weak_ptr{requestToken}, address, sizeLimit, document,
+         onArrival = std::move(onArrival)](const engine::HttpResponse& reply) {
+            if (token.expired()) return;
+            if (reply.tooLarge)
+                return engine::logInfo("more games", "refused " + engine::quoted(address) + ": longer than " +
+                                                         std::to_string(sizeLimit) + " bytes");
+            if (reply.status == HTTP_OK) return onArrival(reply.body);
+            // A catalogue that does not arrive leaves the screen away as one that names nothing would; a picture is
+            // named.
+            if (document == Document::PICTURE)
+                engine::logInfo("more games", "cannot fetch the picture " + engine::quoted(address) + ": " +
+                                                  (reply.status ? "the answer was " + std::to_string(reply.status)
+                                                                : "no whole answer arrived"));
+        });
 }
 
 void MoreManager::inBackground(std::function<bool()> work, std::function<void(bool)> then) {
@@ -203,7 +221,8 @@ void MoreManager::inBackground(std::function<bool()> work, std::function<void(bo
     // The token is only ever read on this thread; its count, which `expired` reads, may be read from any.
     pictureChecks->post(
         [token = std::weak_ptr{requestToken}, work = std::move(work), then = std::move(then)]() mutable {
-            if (token.expired()) return;
+            // The checks still waiting are dropped once the program is to end, as they are when the manager goes.
+            if (token.expired() || engine::isEndAsked()) return;
             engine::runOnMainThread([token, outcome = work(), then = std::move(then)] {
                 if (!token.expired()) then(outcome);
             });
@@ -243,7 +262,7 @@ void MoreManager::fetchMissing() {
             [path = *path, use] {
                 if (isUsablePictureFile(path, use)) return true;
                 // Left by a kill, or changed since: it would be reused at every later launch.
-                engine::removeFile(path);
+                clearWayForPicture(path);
                 return false;
             },
             [this, address, use, path = *path](bool kept) {
@@ -253,12 +272,15 @@ void MoreManager::fetchMissing() {
 }
 
 void MoreManager::fetch(const std::string& address, PictureUse use, const std::string& path) {
-    get(address, MOST_PICTURE_BYTES, [this, address, use, path](const std::string& body) {
-        inBackground([body, use, address, path] { return keepDownloaded(body, use, address, path); },
-                     [this, address, use, path](bool kept) {
-                         if (kept) markKept(address, use, path);
-                     });
-    });
+    get(
+        address, MOST_PICTURE_BYTES,
+        [this, address, use, path](const std::string& body) {
+            inBackground([body, use, address, path] { return keepDownloaded(body, use, address, path); },
+                         [this, address, use, path](bool kept) {
+                             if (kept) markKept(address, use, path);
+                         });
+        },
+        Document::PICTURE);
 }
 
 void MoreManager::markKept(const std::string& address, PictureUse use, const std::string& path) {
@@ -319,7 +341,7 @@ bool MoreManager::keepDownloaded(const std::string& body, PictureUse use, const 
     std::string fault;
     const std::optional<engine::Bitmap> picture = usablePicture(engine::asBytes(body), use, fault);
     if (!picture) {
-        engine::logInfo("more games", "refused the picture " + quotedAddress(address) + ": " + fault);
+        engine::logInfo("more games", "refused the picture " + engine::quoted(address) + ": " + fault);
         return false;
     }
     // Whatever is on disk is reused at every later launch, so half a picture must never get there.

@@ -108,7 +108,10 @@ private:
     // Of the files in the folder, removes those that no current picture is kept under.
     void removeUnnamedPictures() const;
 
-    void get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival);
+    // Any document that is too long is logged, and a picture that does not arrive for any other reason, too.
+    enum class Document { CATALOGUE, PICTURE };
+    void get(const std::string& address, size_t sizeLimit, ReplyHandler onArrival,
+             Document document = Document::CATALOGUE);
     // Runs the work on the pictures' thread, and then hands its outcome to the main thread, while the request is
     // current.
     void inBackground(std::function<bool()> work, std::function<void(bool)> then);

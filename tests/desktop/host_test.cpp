@@ -13,6 +13,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/engine/app/application.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/main_thread.h"
 #include "platform/engine/system/time_source.h"
 #include "platform/engine/widgets/button.h"
@@ -174,6 +175,13 @@ TEST_F(Host, NamesTheLineOfAStepThatFails) {
         EXPECT_EQ(play(script), exitCode) << script;
         EXPECT_THAT(errors, HasSubstr(message));
     }
+}
+
+TEST_F(Host, QuotesNoMoreOfAScriptsWordThanOfOtherTextFromOutside) {
+    const std::string word((1 << 20) - 1, 'x');
+    EXPECT_EQ(play(word), EXIT_BAD_USAGE);
+    EXPECT_THAT(errors, HasSubstr("line 1: there is no step \"" + word.substr(0, engine::LONGEST_QUOTE) + "...\""));
+    EXPECT_LT(errors.size(), 2 * engine::LONGEST_QUOTE + PATH_MAX);
 }
 
 TEST_F(Host, RefusesABadOptionOrSettingInOneLine) {

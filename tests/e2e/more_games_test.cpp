@@ -1,4 +1,6 @@
 // What a more-games site can make of a launch, and what the catalogue shipped for the desktop shows.
+#include <signal.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +10,7 @@
 #include "tests/e2e/program_test.h"
 #include "tests/support/more_games_site.h"
 #include "tests/support/png_parts.h"
+#include "tests/support/webp_parts.h"
 
 namespace {
 
@@ -273,6 +276,87 @@ TEST_F(MoreGamesLaunch, PicturesThatARedirectSendsToAnotherHostAreShown) {
     EXPECT_THAT(play(OPEN_IT), succeeds());
     EXPECT_EQ(network.requests().size(), 12U);
     EXPECT_EQ(pictures().size(), 6U + 12U);
+}
+
+std::string asText(const engine::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Lossless pictures whose prefix codes would take hundreds of megabytes, in the picture's own stream or in the alpha of
+// a lossy one, for each use. Each is refused in one line before it takes any memory, at every launch.
+TEST_F(MoreGamesLaunch, APictureWhoseCodesTakeMoreThanItsSizeWarrantsIsRefusedBeforeItTakesMemory) {
+    using namespace webp_parts;
+    const std::string fitting = MoreGamesSite::png(720, 1280, engine::WHITE);
+    const std::string icon = MoreGamesSite::png(64, 64, engine::WHITE);
+    struct Row {
+        const char* what;
+        std::string background;
+        std::string icon;
+        size_t refused;
+    };
+    const Row rows[] = {
+        {"icons of 4,096 a side with 65,536 groups", fitting, asText(losslessFile(manyGroups(4096, 4096, 65'536, 4))),
+         OTHER_PICTURES - 1 + 12},
+        {"a background of 57,600 groups", asText(losslessFile(manyGroups(720, 1280, 57'600, 2))), icon, 1},
+        {"icons with an alpha of 8,192 groups", fitting,
+         asText(withLosslessAlpha(512, 512, manyGroups(512, 512, 8192, 2, false))), OTHER_PICTURES - 1 + 12},
+    };
+    for (const Row& row : rows) {
+        fs::remove_all(path("data"));
+        serveWith([&row](const std::string& name) { return name == "BG" ? row.background : row.icon; });
+        for (int launch = 0; launch < 2; ++launch) {
+            const Outcome outcome = play(launch == 0 ? TRY_IT : "wait Title\n");
+            EXPECT_EQ(outcome.exitCode, 0) << row.what << outcome;
+            EXPECT_THAT(outcome.errorLines, testing::AllOf(testing::SizeIs(row.refused),
+                                                           testing::Each(HasSubstr("more prefix codes than its size"))))
+                << row.what << ", launch " << launch;
+            EXPECT_LT(outcome.peakMemory, MEMORY_BUDGET) << row.what << ", launch " << launch;
+        }
+    }
+}
+
+TEST_F(MoreGamesLaunch, APictureThatCannotBeFetchedIsNamedInTheLogWithTheReason) {
+    serve({720, 64});
+    site->server.serve("/img/app0.png", "gone", 404);
+    site->server.redirect("/img/app1.png", "http://127.0.0.1:1/img/app1.png");
+    for (int launch = 0; launch < 2; ++launch) {
+        const Outcome outcome = play(launch == 0 ? TRY_IT : "wait Title\n");
+        EXPECT_EQ(outcome.exitCode, 0) << outcome;
+        EXPECT_THAT(
+            outcome.errorLines,
+            testing::UnorderedElementsAre(
+                HasSubstr("cannot fetch the picture \"" + site->server.url("/img/app0.png") + "\": the answer was 404"),
+                HasSubstr("cannot fetch the picture \"" + site->server.url("/img/app1.png") +
+                          "\": no whole answer arrived")))
+            << "launch " << launch;
+    }
+}
+
+TEST_F(MoreGamesLaunch, WhatStandsAtAKeptPicturesNameIsMovedAside) {
+    serve({720, 64});
+    ASSERT_THAT(play(OPEN_IT), succeeds());
+    const fs::path kept = pictures().front();
+    fs::remove(kept);
+    ASSERT_TRUE(engine::writeFileAtomically((kept / "inside.txt").string(), engine::asBytes("mine")));
+
+    EXPECT_THAT(play("wait MoreScene\n"), succeedsLogging(testing::AllOf(HasSubstr(kept.string() + " is in the way"),
+                                                                         HasSubstr("moved to " + kept.string()))));
+    EXPECT_TRUE(fs::is_regular_file(kept));
+    EXPECT_EQ(engine::readTextFile(kept.string() + ".damaged/inside.txt"), "mine");
+}
+
+// Each of 36 icons of 4,096 x 4,096 takes a while to read and scale down, so their checks queue up at the first launch.
+TEST_F(MoreGamesLaunch, ASignalDuringThePictureChecksEndsTheRunWithoutWaitingForTheQueue) {
+    const std::string background = MoreGamesSite::png(720, 1280, engine::WHITE);
+    const std::string icon = MoreGamesSite::png(4096, 4096, engine::WHITE);
+    serveWith([&](const std::string& name) {
+        return name == "BG" ? background : icon;
+    }).publish(MoreGamesSite::numbered(APPS_READ));
+    dataFolder.write("script", TO_MAIN_MENU + "wait Nothing 1000000\n");
+    Process game{scriptCommand("script", "data", "out")};
+    ASSERT_TRUE(eventually([&] { return game.hasEnded() || !pictures().empty(); }));
+    game.signal(SIGTERM);
+    EXPECT_THAT(game.finish(), succeeds());
+    // The one under way when the signal came may be kept, and the others wait for the next launch.
+    EXPECT_LT(pictures().size(), 8U);
 }
 
 TEST_F(MoreGamesLaunch, TheShippedCatalogueOpensTheScreenWithoutANetworkAndKeepsItsPicturesFromLaunchToLaunch) {

@@ -21,6 +21,10 @@ void writeLine(std::string_view level, std::string_view tag, std::string_view me
 
 }  // namespace
 
+std::string quoted(std::string_view text) {
+    return '"' + std::string{text.substr(0, LONGEST_QUOTE)} + (text.size() > LONGEST_QUOTE ? "...\"" : "\"");
+}
+
 void logError(std::string_view tag, std::string_view message) { writeLine("error: ", tag, message); }
 
 void logInfo(std::string_view tag, std::string_view message) { writeLine("", tag, message); }

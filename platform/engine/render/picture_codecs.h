@@ -19,6 +19,12 @@ std::optional<Bitmap> decodeWebp(std::span<const uint8_t> bytes, int longestSide
 
 std::optional<std::vector<uint8_t>> encodePng(const Bitmap& bitmap);
 
+// What libwebp reserves, before it decodes a pixel, for the prefix codes of a lossless stream with its own header (a
+// "VP8L" chunk), or of one without a header for a picture of the size given (the alpha of a lossy picture). None if the
+// stream is damaged before it says.
+std::optional<size_t> losslessCodeTableBytes(std::span<const uint8_t> stream,
+                                             std::optional<PictureSize> headerless = std::nullopt);
+
 // The decoders give the colour as it is stored; this multiplies it by alpha in place.
 void premultiply(Bitmap& bitmap);
 

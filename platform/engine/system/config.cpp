@@ -75,7 +75,6 @@ Settings& settings() {
     return *loadedSettings;
 }
 
-std::string quoted(std::string_view key) { return '"' + std::string{key} + '"'; }
 std::string unknownKey(std::string_view key) { return "there is no setting " + quoted(key); }
 std::string wrongType(std::string_view key, const Type& type) {
     return "the setting " + quoted(key) + " must be " + std::string{type.name};

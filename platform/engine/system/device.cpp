@@ -57,7 +57,7 @@ void openUrl(const std::string& url) {
     if (handler)
         handler(url);
     else
-        logInfo("pages", "nothing here opens \"" + url + '"');
+        logInfo("pages", "nothing here opens " + quoted(url));
 }
 
 void setUrlHandler(std::function<void(const std::string&)> handler) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/engine/app/runtime.h"
@@ -91,26 +92,34 @@ Label* makeText(const Properties& properties, Size defaultBox) {
     return create<Label>(properties.text("text"), style, properties.size("size", defaultBox));
 }
 
-// The largest scale that a timeline of the file gives a node, and at least 1.
-float largestTimelineScale(const Properties& timelines) {
-    float largest = 1;
+// For each node that a timeline of the file scales, the largest scale that it sets. A track sets the node's own scale,
+// whatever the file gave it, and the scales of nodes inside one another multiply.
+std::map<std::string, float, std::less<>> largestTimelineScales(const Properties& timelines) {
+    std::map<std::string, float, std::less<>> largest;
     for (const std::string& name : timelines.keys())
         for (const Properties& track : timelines.object(name).objects("tracks"))
             if (track.text("property") == "scale")
-                for (const Point key : track.points("keys")) largest = std::max(largest, std::abs(key.y));
+                for (const Point key : track.points("keys")) {
+                    float& scale = largest[track.text("node")];
+                    scale = std::max(scale, std::abs(key.y));
+                }
     return largest;
 }
 
-// The square design units of the bitmaps that the looks below the node take at their size and scale in the file.
-double lookArea(const Node& node, Point scale) {
-    scale = {scale.x * std::abs(node.getScale().x), scale.y * std::abs(node.getScale().y)};
+// The square design units of the bitmaps that the looks below the node take at their largest, with the scale of the
+// nodes above it.
+double lookArea(const Node& node, Point scale, const std::map<std::string, float, std::less<>>& timelineScales) {
+    Point own{std::abs(node.getScale().x), std::abs(node.getScale().y)};
+    if (const auto tracked = timelineScales.find(node.getName()); tracked != timelineScales.end())
+        own = {std::max(own.x, tracked->second), std::max(own.y, tracked->second)};
+    scale = {scale.x * own.x, scale.y * own.y};
     double area = 0;
     // A plain sprite is only filled in, but it is counted all the same.
     if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const Label*>(&node)) {
         area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().width) * scale.x) *
                std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().height) * scale.y);
     }
-    for (const auto& child : node.getChildren()) area += lookArea(*child, scale);
+    for (const auto& child : node.getChildren()) area += lookArea(*child, scale, timelineScales);
     return area;
 }
 
@@ -122,8 +131,8 @@ public:
         Node* top = emptyTop();
         for (const Properties& child : file.content.objects("nodes")) top->addChild(makeTree(child, 0));
         // Such a file would take gigabytes once drawn, so none of it is.
-        const float timelineScale = largestTimelineScale(file.content.object("timelines"));
-        if (lookArea(*top, {timelineScale, timelineScale}) <= MOST_LOOK_AREA) return top;
+        if (lookArea(*top, {1, 1}, largestTimelineScales(file.content.object("timelines"))) <= MOST_LOOK_AREA)
+            return top;
         reportMissing("the scene file \"" + path + "\" has pictures and texts too large to draw");
         return emptyTop();
     }

@@ -8,6 +8,7 @@
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/render/bitmap.h"
 #include "tests/support/png_parts.h"
+#include "tests/support/webp_parts.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,23 @@ TEST(PictureFile, AHostilePngIsRefusedWithAReason) {
     }
 }
 
+// libpng goes on after a warning, and a file can raise one for each of its chunks, so more than sixteen is an error.
+TEST(PictureFile, APngThatRaisesMoreThanSixteenWarningsIsRefused) {
+    const Bitmap straight = pattern(8, 8);
+    for (const auto& [damagedChunks, read] : {std::pair{16, true}, {17, false}}) {
+        Bytes file = joined({header(8, 8, 8, RGBA)});
+        const auto append = [&file](const Bytes& part) { file.insert(file.end(), part.begin(), part.end()); };
+        for (int count = 0; count < damagedChunks; ++count) append(chunk("tEXt", {'a', 0, 'b'}, false));
+        append(chunk("IDAT", packed(rgbaRows(straight))));
+        append(chunk("IEND", {}));
+        std::string fault;
+        EXPECT_EQ(decoded(file, &fault).has_value(), read) << damagedChunks << " damaged chunks: " << fault;
+        if (!read) {
+            EXPECT_EQ(fault, "too many warnings");
+        }
+    }
+}
+
 TEST(PictureFile, APngIsReadNoFurtherThanItsLastRow) {
     // The pixels' stream goes on with 64 MiB of zeros, in chunks of the usual size. The last chunk's checksum is wrong,
     // so a reader that went on to it would refuse the picture.
@@ -218,6 +236,84 @@ TEST(PictureFile, AWebpIsReadAndAHostileOneRefused) {
         std::string fault;
         EXPECT_FALSE(decoded(file, &fault)) << file.size() << " bytes";
         EXPECT_THAT(fault, testing::Not(testing::IsEmpty()));
+    }
+}
+
+// Of the kinds that icons are: smooth, noisy with alpha at the edges, and of two colours.
+Bitmap iconLike(int side, int kind) {
+    Bitmap straight;
+    straight.reset(side, side);
+    uint32_t noise = 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1'103'515'245 + 12'345;
+            const Pixel smooth = static_cast<Pixel>(x * 255 / side | (y * 255 / side) << 8 | ((x ^ y) & 0xFF) << 16);
+            const Pixel noisy = (noise >> 8 & 0x0F0F0F) + smooth;
+            const Pixel edge = x < 4 || y < 4 ? noise >> 24 : OPAQUE;
+            const Pixel pixels[] = {smooth | Pixel{OPAQUE} << 24, (noisy & 0xFFFFFF) | edge << 24,
+                                    (x / 7 + y / 5) % 3 ? 0xFF2040FF : 0x80FFFFFF};
+            straight.row(y)[x] = pixels[kind];
+        }
+    return straight;
+}
+
+TEST(PictureFile, AnEncodersOwnWebpIsReadHoweverItWasMade) {
+    using webp_parts::Encoding;
+    struct Row {
+        int side;
+        int kind;
+        Encoding encoding;
+    };
+    std::vector<Row> rows;
+    for (const int side : {16, 256})
+        for (int kind = 0; kind < 3; ++kind)
+            for (const Encoding encoding :
+                 {Encoding{true, 0}, {true, 4}, {true, 6}, {true, 4, 60}, {false, 0}, {false, 6}})
+                rows.push_back({side, kind, encoding});
+    // The largest icons that are shown, at the greatest effort, which splits a picture into the most groups of codes.
+    rows.insert(rows.end(), {{1024, 1, {true, 6}}, {1024, 0, {true, 4, 60}}, {1024, 2, {false, 4}}});
+
+    for (const Row& row : rows) {
+        const Bitmap straight = iconLike(row.side, row.kind);
+        const Bytes file = webp_parts::encoded(straight.pixels.data(), row.side, row.side, row.encoding);
+        const std::string about = std::to_string(row.side) + " pixels, kind " + std::to_string(row.kind) +
+                                  (row.encoding.lossless ? ", lossless " : ", lossy ") +
+                                  std::to_string(row.encoding.method) + ", " + std::to_string(file.size()) + " bytes";
+        std::string fault;
+        const std::optional<Bitmap> picture = decoded(file, &fault);
+        ASSERT_TRUE(picture) << about << ": " << fault;
+        if (row.encoding.lossless && row.encoding.nearLossless == 100) {
+            EXPECT_EQ(picture->pixels, premultiplied(straight).pixels) << about;
+        }
+    }
+}
+
+TEST(PictureFile, ALosslessWebpThatNamesMorePrefixCodesThanItsSizeWarrantsIsRefused) {
+    using namespace webp_parts;
+    struct Row {
+        const char* what;
+        Bytes file;
+        bool read;
+    };
+    // A group of codes takes some 12 KiB, and a picture may have a byte a pixel and a mebibyte for them.
+    const Row rows[] = {
+        {"4,096 a side with 65,536 groups", losslessFile(manyGroups(4096, 4096, 65'536, 4)), false},
+        {"512 a side with 8,192 groups", losslessFile(manyGroups(512, 512, 8192, 2)), false},
+        {"1,024 a side with 150 groups", losslessFile(manyGroups(1024, 1024, 150, 2)), true},
+        {"1,024 a side with 170 groups", losslessFile(manyGroups(1024, 1024, 170, 2)), false},
+        {"16 a side with 16 groups", losslessFile(manyGroups(16, 16, 16, 2)), true},
+        {"the alpha of a lossy picture with 8,192 groups",
+         withLosslessAlpha(512, 512, manyGroups(512, 512, 8192, 2, false)), false},
+        {"the alpha of a lossy picture with 4 groups", withLosslessAlpha(512, 512, manyGroups(512, 512, 4, 2, false)),
+         true},
+    };
+    for (const Row& row : rows) {
+        std::string fault;
+        const std::optional<Bitmap> picture = decoded(row.file, &fault);
+        EXPECT_EQ(picture.has_value(), row.read) << row.what << ": " << fault;
+        if (!row.read) {
+            EXPECT_THAT(fault, HasSubstr("prefix codes")) << row.what;
+        }
     }
 }
 

@@ -118,7 +118,9 @@ TEST_F(SceneFiles, RefuseLooksThatWouldTakeGigabytesOnceDrawn) {
              {file(16, R"("sprite", "image": "white.png")"), true},
              {file(16, R"("label", "text": "x")"), true},
              {file(4, R"("sprite", "image": "white.png")", R"("scale": 2, )"), true},
-             {file(40, R"("sprite", "image": "white.png")", R"("scale": 0.1, )"), false},
+             {file(40, R"("sprite", "image": "white.png", "scale": 0.1)"), false},
+             // The timeline sets the root's scale, whatever the file gave it.
+             {file(16, R"("sprite", "image": "white.png")", R"("scale": 0.1, )"), true},
          }) {
         dataFolder.write("large.csb", content);
         const Node& top = load("large.csb");
@@ -130,6 +132,29 @@ TEST_F(SceneFiles, RefuseLooksThatWouldTakeGigabytesOnceDrawn) {
                                       .replace(file(4, R"("sprite", "image": "white.png")").find("1.03"), 4, "2.01"));
     EXPECT_EQ(load("large.csb").find("root"), nullptr);
     EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr("\"large.csb\" has pictures and texts too large to draw")));
+}
+
+// Twenty labels inside a chain of nodes that a timeline scales up by 1.8 each.
+std::string scaledChain(int length) {
+    std::string nodes = R"({ "type": "label", "text": "x", "size": [100, 40] })";
+    for (int label = 1; label < 20; ++label) nodes += R"(, { "type": "label", "text": "x", "size": [100, 40] })";
+    std::string tracks;
+    for (int link = length - 1; link >= 0; --link) {
+        const std::string name = "link" + std::to_string(link);
+        nodes = R"({ "name": ")" + name + R"(", "children": [)" + nodes + "] }";
+        tracks += std::string{tracks.empty() ? "" : ", "} + R"({ "node": ")" + name +
+                  R"(", "property": "scale", "keys": [[0, 1], [1, 1.8]] })";
+    }
+    return R"({ "nodes": [ { "name": "root", "children": [)" + nodes +
+           R"(] } ], "timelines": { "grow": { "duration": 1, "tracks": [)" + tracks + "] } } }";
+}
+
+TEST_F(SceneFiles, NestedTimelineScalesMultiply) {
+    for (const auto& [length, refused] : {std::pair{3, false}, {14, true}}) {
+        dataFolder.write("chain.csb", scaledChain(length));
+        EXPECT_EQ(load("chain.csb").find("root") == nullptr, refused) << length << " links";
+        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << length << " links";
+    }
 }
 
 TEST_F(SceneFiles, OfTheGameAllLoadWithoutAReport) {

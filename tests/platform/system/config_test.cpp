@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/engine/base/file_utils.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/device.h"
 #include "tests/support/temporary_data_folder.h"
 
@@ -52,10 +53,14 @@ TEST_F(Config, ABadFileGetsOneLineAndChangesNothing) {
         {"{\n\"game\" 1}", "Line 2"},
         {"[]", "not a JSON object"},
         {std::string(5000, '['), "nested too deeply"},
+        // A name from outside is cut as any other text from outside is.
+        {R"({"game": {")" + std::string(100'000, 'k') + R"(": 1}})",
+         "there is no setting \"game." + std::string(engine::LONGEST_QUOTE - 5, 'k') + "...\""},
     };
     for (const auto& [json, expected] : cases) {
         const std::string problem = config::overrideFromFile(folder.write("bad.json", json)).value_or("");
         EXPECT_THAT(problem, testing::AllOf(HasSubstr("bad.json"), HasSubstr(expected), Not(HasSubstr("\n"))));
+        EXPECT_LT(problem.size(), 1000U);
         EXPECT_FALSE(config::flag("game.cheats"));
     }
     EXPECT_THAT(config::overrideFromFile("/no/such.json").value_or(""), HasSubstr("/no/such.json"));

@@ -266,6 +266,11 @@ TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
             std::filesystem::remove(kept);
             std::filesystem::create_symlink(outside, kept);
         },
+        // Which cannot be removed, and is moved aside.
+        [&] {
+            std::filesystem::remove(kept);
+            ASSERT_TRUE(engine::writeFileAtomically(kept + "/inside.txt", engine::asBytes("mine")));
+        },
     };
     for (const auto& spoil : spoilers) {
         spoil();
@@ -277,6 +282,17 @@ TEST_F(MoreGames, APictureOnDiskThatNoLongerDecodesOrIsALinkIsFetchedAgain) {
         EXPECT_EQ(server.requests().size(), before + CATALOGUES + 1);
     }
     EXPECT_EQ(engine::readTextFile(outside), pictureOf("app3"));
+    EXPECT_EQ(engine::readTextFile(kept + ".damaged/inside.txt"), "mine");
+}
+
+TEST_F(MoreGames, ThePicturesAreCheckedOffTheMainThread) {
+    announce();
+    // Every reply arrives and the main thread runs all that it is given, but the pictures' worker is never let run.
+    do engine::waitForHttpReplies();
+    while (engine::runMainThreadQueue());
+    EXPECT_EQ(server.requests().size(), CATALOGUES) << "Whether a picture is kept is not yet known.";
+    EXPECT_FALSE(std::filesystem::exists(folder.path("more_games")) && !picturesOnDisk().empty());
+    EXPECT_EQ(request(), ALWAYS);
 }
 
 TEST_F(MoreGames, WhatIsNotAFolderAtThePicturesNameIsLeftAlone) {
@@ -310,6 +326,9 @@ TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
     // The other files of the writable folder are not the manager's to clear away.
     const std::string others[] = {folder.path("app99.png"), folder.path("settings.db.PLAYER.damaged")};
     for (const std::string& other : others) ASSERT_TRUE(engine::writeFileAtomically(other, engine::asBytes("mine")));
+    // What was moved aside and cannot be removed stays, and the clearing goes on past it.
+    const std::string aside = folder.path("more_games/item.png.damaged");
+    ASSERT_TRUE(engine::writeFileAtomically(aside + "/inside.txt", engine::asBytes("mine")));
     const std::vector<std::string> listed = {"app1", "app2", "app3", "app4", "new0", "new1",
                                              "new2", "new3", "new4", "new5", "new6", "new7"};
     publish(listed);
@@ -317,6 +336,7 @@ TEST_F(MoreGames, ReadsThreeScreensOfALongListAndKeepsOnlyWhatItNames) {
     std::set<std::string> expected;
     for (const char* name : {"BG", "GOTIT", "ICONBACK", "MORE", "START", "X"}) expected.insert(picturePath(name));
     for (const std::string& app : listed) expected.insert(picturePath(app));
+    expected.insert(aside);
     EXPECT_EQ(picturesOnDisk(), expected);
     for (const std::string& other : others) EXPECT_EQ(engine::readTextFile(other), "mine") << other;
 }
