@@ -38,7 +38,7 @@ std::optional<std::string> shippedPage(const std::string& url) {
     const bool leavesAssets = name.is_absolute() || std::ranges::count(name, std::filesystem::path{".."}) > 0;
     const std::string file = leavesAssets ? std::string{} : engine::fullPath(name.string());
     if (file.empty()) {
-        engine::logError("pages", "the game has no page " + name.string());
+        engine::logError("pages", "the game has no page " + engine::quoted(name.string()));
         return std::nullopt;
     }
     std::error_code ignored;
@@ -66,7 +66,7 @@ void PageOpener::open(std::string url) {
     std::string program = engine::config::text("standIns.opener");
     // The opener would take anything but a full address for an option or a local file.
     if (program.empty() || url.starts_with('-') || url.find("://") == url.npos)
-        return engine::logInfo("pages", "not opening \"" + url + '"');
+        return engine::logInfo("pages", "not opening " + engine::quoted(url));
 
     char* const arguments[] = {program.data(), url.data(), nullptr};
     pid_t opener = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "desktop/standins/reward_service.h"
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/config.h"
 #include "platform/engine/system/device.h"
 #include "platform/engine/system/http_client.h"
@@ -209,6 +210,18 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     std::string opened;
     std::getline(std::ifstream{pipe}, opened, '\0');
     EXPECT_EQ(opened, "1 https://store.example/$(id) ;?id=..%2Fa%26b\n");
+}
+
+// An address from outside, as an app's id in a catalogue makes one, is quoted in the log as any other outside text is.
+TEST_F(StandInsTest, APageThatIsNotOpenedIsQuotedAsOtherTextFromOutsideIs) {
+    const std::string tail(200 << 10, 'a');
+    for (const std::string& address : {"--" + tail, "asset://" + tail}) {
+        testing::internal::CaptureStderr();
+        openUrl(address);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(logged, testing::HasSubstr(std::string(LONGEST_QUOTE - 8, 'a') + "...\"")) << address.substr(0, 10);
+        EXPECT_LT(logged.size(), 2 * LONGEST_QUOTE) << address.substr(0, 10);
+    }
 }
 
 TEST_F(StandInsTest, AnOpenerIsWaitedForAsSoonAsItEnds) {
