@@ -132,6 +132,9 @@ struct Action {
     // Whether each read of the run fails in turn too. The reads at launch are the same for every action on a healthy
     // store, so one such action is enough beside the mending one.
     bool failsEachRead = false;
+    // Whether the launch after a run finds the cloud. Its upload's confirmation clears the count of grants that the
+    // upload backs, and so would hide a grant whose count was lost.
+    bool cloudAtRelaunch = true;
 };
 
 // A kill just before a call would leave what a kill just after the one before it leaves, so only the second is run. A
@@ -164,9 +167,8 @@ protected:
         ProgramTest::SetUp();
     }
 
-    // Each run has a folder of its own, with the data folder and the cloud copy that it starts from. The launch after
-    // it finds no cloud, whose answer would put right what the run left wrong, as an upload's confirmation clears the
-    // count of grants that it backs.
+    // Each run has a folder of its own, with the data folder and the cloud copy that it starts from, and settings for
+    // the launch after it with the cloud and without.
     std::string prepare(const std::string& from, const std::string& run, const std::string& cloudSettings = "") {
         const std::string folder = path(run);
         fs::create_directories(folder);
@@ -180,8 +182,10 @@ protected:
         return folder;
     }
 
-    // The launch after a run, with nothing preloaded and no cloud.
-    Words relaunch(const std::string& folder) { return launch(folder, "relaunch", {}, "relaunch.json"); }
+    // The launch after a run, with nothing preloaded.
+    Words relaunch(const std::string& folder, const Action& action) {
+        return launch(folder, "relaunch", {}, action.cloudAtRelaunch ? "settings.json" : "relaunch.json");
+    }
 
     // With settings for the library, it is preloaded and looks only at the data folder's calls.
     Words launch(const std::string& folder, const std::string& script, const Words& faults,
@@ -236,7 +240,7 @@ protected:
             EXPECT_EQ(figuresIn(folder), action.after) << kinds;
             calls[kinds[0] == 'r'] = std::ranges::count(engine::readTextFile(log).value_or(""), '\n');
         }
-        EXPECT_THAT(Process{relaunch(folder)}.finish(), succeeds());
+        EXPECT_THAT(Process{relaunch(folder, action)}.finish(), succeeds());
         return {keptIn(folder, action.apart).value_or(Kept{}), asideIn(folder), calls[0], calls[1]};
     }
 
@@ -256,7 +260,7 @@ protected:
             folders.push_back(prepare(action.name + "-base", name, action.cloudSettings));
             Words faults{"FILE_FAULTS_AT=" + std::to_string(run.call)};
             for (const char* setting : FAULT_SETTINGS[static_cast<size_t>(run.fault)]) faults.push_back(setting);
-            commands.emplace_back(launch(folders.back(), action.name, faults), relaunch(folders.back()));
+            commands.emplace_back(launch(folders.back(), action.name, faults), relaunch(folders.back(), action));
         }
 
         std::atomic<size_t> next = 0;
@@ -294,7 +298,9 @@ protected:
                 continue;
             }
             EXPECT_TRUE(done) << where << ": " << describe(run.kept, after);
-            if (run.fault == Fault::FAIL_READ || run.fault == Fault::SHORT_READ) EXPECT_EQ(run.aside, aside) << where;
+            if (run.fault == Fault::FAIL_READ || run.fault == Fault::SHORT_READ) {
+                EXPECT_EQ(run.aside, aside) << where;
+            }
         }
         std::cout << action.name << ": " << runs.size() << " runs;";
         for (const auto& [outcome, count] : outcomes) std::cout << ' ' << outcome << ' ' << count << ';';
@@ -322,6 +328,8 @@ constexpr uint32_t STARTING_DIAMONDS = 300;
 const std::string BUY_ONE_PACK = "tap button_shop\ntap button_300\nframes 30\n";
 
 TEST_F(FileFaults, NeverLoseAPurchase) {
+    // Each launch uploads the player at its start-up check, which a kill may leave unconfirmed: the upload notes are
+    // the cloud's part, and the count's check covers them too.
     sweepThrough({"purchase",
                   TO_MAIN_MENU + BUY_ONE_PACK,
                   {STARTING_DIAMONDS, 0, false},
@@ -329,8 +337,9 @@ TEST_F(FileFaults, NeverLoseAPurchase) {
                   {},
                   "",
                   "",
-                  {},
-                  true});
+                  {"uploads_", "check_"},
+                  true,
+                  false});
 }
 
 TEST_F(FileFaults, NeverLoseAPurchaseMadeDuringTheStartUpCheck) {

@@ -1,6 +1,7 @@
 #include "platform/engine/system/settings_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -527,6 +528,11 @@ bool SettingsStore::writeImage() {
         adopt(std::move(reading));
     }
     if (!keepUnreadableAside()) return false;
+    // A new file could take the name of one that may only be read, but whoever made it so wants it kept as it is.
+    if (access(path.c_str(), W_OK) != 0 && errno == EACCES) {
+        logError(TAG, "cannot save to " + path + ": " + messageOf(EACCES));
+        return false;
+    }
     Values all = unflushed;
     all.insert(stored.begin(), stored.end());
     std::string problem;
