@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 
 // The records that a played install stores, at their sizes.
 const engine::SettingsStore::Values PLAYED_INSTALL{
-    {"PLAYER", engine::Bytes(208, 1)},         {"GAME_SETTING", engine::Bytes(165, 2)},
-    {"BONUS_TIMER", engine::Bytes(26, 3)},     {"UNBACKED_GRANTS", engine::Bytes(85, 4)},
-    {"KOREA_TERMS", engine::Bytes(40, 5)},     {"GDPR", engine::Bytes(25, 6)},
+    {"PLAYER", engine::Bytes(208, 1)},     {"GAME_SETTING", engine::Bytes(165, 2)},
+    {"BONUS_TIMER", engine::Bytes(26, 3)}, {"UNBACKED_GRANTS", engine::Bytes(85, 4)},
+    {"KOREA_TERMS", engine::Bytes(40, 5)}, {"GDPR", engine::Bytes(25, 6)},
 };
 
 // A folder of its own, removed afterwards, in the temporary folder, which may not be on the disk that the data folder

@@ -48,16 +48,22 @@ protected:
         for (const auto& [key, value] : valuesIn("first")) keys.push_back(key);
     }
 
+    // Read from the file's bytes, since SQLite would open what is planted beside it, and wait on a pipe there.
     engine::SettingsStore::Values valuesIn(const std::string& data) const {
         engine::SettingsStore::Values values;
+        const engine::Bytes file = engine::readFile(path(data + "/settings.db")).value_or(engine::Bytes{});
+        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(file.size() + 1));
+        std::ranges::copy(file, bytes);
         sqlite3* reader = nullptr;
-        sqlite3_open_v2(path(data + "/settings.db").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open(":memory:", &reader);
+        sqlite3_deserialize(reader, "main", bytes, file.size(), file.size() + 1,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         sqlite3_stmt* row = nullptr;
         sqlite3_prepare_v2(reader, "SELECT key, value FROM settings", -1, &row, nullptr);
         while (sqlite3_step(row) == SQLITE_ROW) {
-            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(row, 1));
+            const auto* value = static_cast<const uint8_t*>(sqlite3_column_blob(row, 1));
             values[reinterpret_cast<const char*>(sqlite3_column_text(row, 0))] =
-                engine::Bytes(bytes, bytes + sqlite3_column_bytes(row, 1));
+                engine::Bytes(value, value + sqlite3_column_bytes(row, 1));
         }
         sqlite3_finalize(row);
         sqlite3_close(reader);
@@ -189,7 +195,11 @@ TEST_F(Store, OpensNothingPlantedBesideTheStoreAndTouchesNothingOutside) {
                 if (planted.whileRunning) make(at);
             },
             true);
-        EXPECT_THAT(outcome, succeedsLogging(handedOver, handedOver)) << where;
+        // Only a journal that the launch finds is looked at, and one that names other files is moved aside.
+        if (planted.kind == 0 && planted.side == std::string_view{"-journal"} && !planted.whileRunning)
+            EXPECT_THAT(outcome, succeedsLogging(HasSubstr("names other files to delete"), handedOver, handedOver));
+        else
+            EXPECT_THAT(outcome, succeedsLogging(handedOver, handedOver)) << where;
         expectAllKept(data, 2, where);
         EXPECT_EQ(engine::readTextFile(outside), "outside") << where;
         EXPECT_EQ(engine::readTextFile(named), "named") << where;
