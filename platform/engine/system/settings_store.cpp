@@ -218,9 +218,8 @@ Connection deserialized(Bytes bytes) {
     constexpr unsigned FLAGS = SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY;
     if (sqlite3_deserialize(connection.get(), "main", buffer, size, size, FLAGS) != SQLITE_OK)
         return {nullptr, sqlite3_close};
-    // What another program put there must not cost more than the file's own size to read.
+    // What another program put there, as a column that is worked out, must not cost more than the file's own size.
     sqlite3_limit(connection.get(), SQLITE_LIMIT_LENGTH, static_cast<int>(LARGEST_FILE));
-    sqlite3_exec(connection.get(), "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
     return connection;
 }
 

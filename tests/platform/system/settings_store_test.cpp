@@ -171,12 +171,12 @@ TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
 }
 
 TEST_F(Store, ADamagedFileIsReplacedOnlyOnceItsBytesAreKeptAside) {
-    save("key", {1, 2, 3});
-    const std::string file = spoilTheIndex();
+    // Nothing of it reads, so there is room on the disk for a new file but not for a copy of it.
+    const std::string file = "Not a database, though long enough to be taken for one" + std::string(100'000, '.');
+    folder.write("settings.db", file);
     {
-        std::optional<DiskLimit> limit{std::in_place, 0};
+        std::optional<DiskLimit> limit{std::in_place, 50'000};
         SettingsStore store{path};
-        EXPECT_EQ(store.read("key"), (Bytes{1, 2, 3}));
         store.write("later", Bytes{4});
         EXPECT_FALSE(store.flush());
         EXPECT_EQ(readTextFile(path), file);
@@ -185,7 +185,7 @@ TEST_F(Store, ADamagedFileIsReplacedOnlyOnceItsBytesAreKeptAside) {
         EXPECT_TRUE(store.flush());
     }
     EXPECT_EQ(readTextFile(path + ".damaged"), file);
-    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"key", {1, 2, 3}}, {"later", {4}}, {"last", {5}}})
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"later", {4}}, {"last", {5}}})
         EXPECT_EQ(load(key), value) << key;
 }
 
@@ -195,6 +195,24 @@ TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
     file[file.find("tablesettings") + 5] = 'S';
     folder.write("settings.db", file);
     EXPECT_EQ(load("key"), Bytes{1});
+}
+
+TEST_F(Store, ReadsASettingsTableOnlyAndNoMoreThanTheFileHolds) {
+    // Another program's file under the name: a view that never ends, and a value that is worked out as a gigabyte.
+    for (const char* schema :
+         {"CREATE VIEW settings AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+          "SELECT 'key' AS key, x'01' AS value FROM n",
+          "CREATE TABLE settings (key TEXT, value BLOB GENERATED ALWAYS AS (zeroblob(1000000000)));"
+          "INSERT INTO settings (key) VALUES ('key')"}) {
+        fs::remove(path);
+        sqlite3* other = nullptr;
+        sqlite3_open(path.c_str(), &other);
+        ASSERT_EQ(sqlite3_exec(other, schema, nullptr, nullptr, nullptr), SQLITE_OK) << schema;
+        sqlite3_close(other);
+        const SettingsStore store{path};
+        EXPECT_EQ(store.read("key"), Bytes{}) << schema;
+        EXPECT_TRUE(store.mayHaveLostValues()) << schema;
+    }
 }
 
 TEST_F(Store, WritesAFileThatSqliteReadsWithEveryValueAndACountOfItsWrites) {
@@ -520,16 +538,20 @@ TEST_F(Store, PlaysAnEarlierBuildsJournalBackOnceIntoAPrivateCopy) {
         EXPECT_EQ(store.read("more"), Bytes{});
         EXPECT_TRUE(readTextFile(left + "-journal") == journal) << "the journal has changed before the flush";
         store.write("key", Bytes{2});
+        store.write("later", Bytes(50'000, 3));
         EXPECT_TRUE(store.flush());
     }
     EXPECT_TRUE(readTextFile(outside) == before) << "the file outside has changed";
     EXPECT_FALSE(fs::exists(left + "-journal"));
     EXPECT_EQ(SettingsStore{left}.read("key"), Bytes{2});
 
-    // As if a kill had come between the new file taking the name and the journal's removal.
+    // As if a kill had come between the new file taking the name and the journal's removal: the journal belongs to
+    // the file that the new one replaced.
     folder.write("left/settings.db-journal", journal);
-    EXPECT_EQ(SettingsStore{left}.read("key"), Bytes{2});
-    EXPECT_EQ(SettingsStore{left}.read("more"), Bytes{});
+    const SettingsStore store{left};
+    EXPECT_EQ(store.read("key"), Bytes{2});
+    EXPECT_EQ(store.read("later"), Bytes(50'000, 3));
+    EXPECT_EQ(store.read("more"), Bytes{});
 }
 
 TEST_F(Store, PlaysBackNoJournalWithOtherNames) {
