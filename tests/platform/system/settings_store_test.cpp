@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/support/disk_limit.h"
+#include "tests/support/failing_opens.h"
 #include "tests/support/failing_reads.h"
 #include "tests/support/planted_files.h"
 #include "tests/support/temporary_data_folder.h"
@@ -126,6 +127,20 @@ TEST_F(Store, WhatAFullDiskRefusedIsStoredByTheNextFlush) {
         for (const auto& [key, value] : {std::pair<std::string, Bytes>{"key", large}, {"other", {3}}, {"later", {2}}})
             EXPECT_EQ(load(key), value) << room << ' ' << key;
     }
+}
+
+TEST_F(Store, AFlushWhoseFolderCannotBeSyncedPromisesNothing) {
+    SettingsStore store{path};
+    store.write("key", Bytes{1});
+    {
+        // The new name outlasts a power cut only once the folder has reached the disk.
+        std::string parent = folder.path();
+        parent.pop_back();
+        const FailingOpens failing{parent, FailingOpens::ALL};
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(load("key"), Bytes{1});
 }
 
 TEST_F(Store, ClosingStoresTheNewestOfWhatAFullDiskRefused) {
