@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -86,6 +87,11 @@ Connection deserialized(Bytes bytes) {
         return {nullptr, sqlite3_close};
     // What another program put there, as a column that is worked out, must not cost more than the file's own size.
     sqlite3_limit(connection.get(), SQLITE_LIMIT_LENGTH, static_cast<int>(LARGEST_SETTINGS_FILE));
+    // The check of a file takes memory by the most pages that it could have, which in memory is a gigabyte's worth,
+    // and a file of this size has no more pages than this at the smallest page size.
+    constexpr size_t SMALLEST_PAGE = 512;
+    const std::string pages = std::to_string(size / SMALLEST_PAGE + 1);
+    sqlite3_exec(connection.get(), ("PRAGMA max_page_count = " + pages).c_str(), nullptr, nullptr, nullptr);
     return connection;
 }
 
