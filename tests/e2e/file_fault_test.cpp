@@ -132,11 +132,23 @@ struct Action {
     // Whether each read of the run fails in turn too. The reads at launch are the same for every action on a healthy
     // store, so one such action is enough beside the mending one.
     bool failsEachRead = false;
+    // Whether the launch after a run finds the cloud. Its upload's confirmation clears the count of grants that the
+    // upload backs, and so would hide a grant whose count was lost.
+    bool cloudAtRelaunch = true;
 };
 
-// A kill just before a call would leave what a kill just after the one before it leaves, so only the second is run.
-enum class Fault { FAIL, KILL_AFTER, FAIL_READ };
-constexpr std::array<const char*, 3> FAULT_NAMES{"fail", "kill-after", "fail-read"};
+// A kill just before a call would leave what a kill just after the one before it leaves, so only the second is run. A
+// change fails as a failing device's would, or as on a full disk; a read fails, or ends early as at the end of the
+// file.
+enum class Fault { FAIL, FULL_DISK, KILL_AFTER, FAIL_READ, SHORT_READ };
+constexpr std::array FAULT_NAMES{"fail", "full-disk", "kill-after", "fail-read", "short-read"};
+constexpr std::array<std::array<const char*, 3>, 5> FAULT_SETTINGS{{
+    {"FILE_FAULTS_ACTION=fail", "FILE_FAULTS_ERRNO=5", "FILE_FAULTS_KINDS=changes"},
+    {"FILE_FAULTS_ACTION=fail", "FILE_FAULTS_ERRNO=28", "FILE_FAULTS_KINDS=changes"},
+    {"FILE_FAULTS_ACTION=kill-after", "FILE_FAULTS_ERRNO=5", "FILE_FAULTS_KINDS=changes"},
+    {"FILE_FAULTS_ACTION=fail", "FILE_FAULTS_ERRNO=5", "FILE_FAULTS_KINDS=reads"},
+    {"FILE_FAULTS_ACTION=end-early", "FILE_FAULTS_ERRNO=5", "FILE_FAULTS_KINDS=reads"},
+}};
 
 struct FaultyRun {
     long call = 0;
@@ -155,27 +167,36 @@ protected:
         ProgramTest::SetUp();
     }
 
-    // Each run has a folder of its own, with the data folder and the cloud copy that it starts from.
+    // Each run has a folder of its own, with the data folder and the cloud copy that it starts from, and settings for
+    // the launch after it with the cloud and without.
     std::string prepare(const std::string& from, const std::string& run, const std::string& cloudSettings = "") {
         const std::string folder = path(run);
         fs::create_directories(folder);
         if (!from.empty()) fs::copy(path(from), folder, fs::copy_options::recursive);
-        // Without the more-games screen, which the shipped catalogue would open after the logos now and then.
-        dataFolder.write(run + "/settings.json", R"({"standIns": {)" + cloudSettings + R"("cloud": {"folder": ")" +
-                                                     folder + R"(/cloud"}, "moreGames": {"catalogue": ""},
-            "ads": {"interstitials": false, "rewardedVideos": false}}})");
+        for (const auto& [file, cloud] : {std::pair{"settings.json", "true"}, {"relaunch.json", "false"}})
+            // Without the more-games screen, which the shipped catalogue would open after the logos now and then.
+            dataFolder.write(run + "/" + file, R"({"standIns": {)" + cloudSettings + R"("cloud": {"available": )" +
+                                                   cloud + R"(, "folder": ")" + folder +
+                                                   R"(/cloud"}, "moreGames": {"catalogue": ""},
+                "ads": {"interstitials": false, "rewardedVideos": false}}})");
         return folder;
     }
 
+    // The launch after a run, with nothing preloaded.
+    Words relaunch(const std::string& folder, const Action& action) {
+        return launch(folder, "relaunch", {}, action.cloudAtRelaunch ? "settings.json" : "relaunch.json");
+    }
+
     // With settings for the library, it is preloaded and looks only at the data folder's calls.
-    Words launch(const std::string& folder, const std::string& script, const Words& faults) {
+    Words launch(const std::string& folder, const std::string& script, const Words& faults,
+                 const std::string& settings = "settings.json") {
         program.clear();
 #ifdef FILE_FAULTS_LIBRARY
         if (!faults.empty()) program = {"LD_PRELOAD=" FILE_FAULTS_LIBRARY, "FILE_FAULTS_FOLDER=" + folder + "/data"};
 #endif
         program.insert(program.end(), faults.begin(), faults.end());
         program.push_back(HALVEX_PROGRAM);
-        return command({"--data", folder + "/data", "--config", folder + "/settings.json", "--offscreen", "--script",
+        return command({"--data", folder + "/data", "--config", folder + "/" + settings, "--offscreen", "--script",
                         path(script), "--out", folder + "/out"});
     }
 
@@ -219,7 +240,7 @@ protected:
             EXPECT_EQ(figuresIn(folder), action.after) << kinds;
             calls[kinds[0] == 'r'] = std::ranges::count(engine::readTextFile(log).value_or(""), '\n');
         }
-        EXPECT_THAT(Process{launch(folder, "relaunch", {})}.finish(), succeeds());
+        EXPECT_THAT(Process{relaunch(folder, action)}.finish(), succeeds());
         return {keptIn(folder, action.apart).value_or(Kept{}), asideIn(folder), calls[0], calls[1]};
     }
 
@@ -227,9 +248,10 @@ protected:
     std::vector<FaultyRun> sweep(const Action& action, long changes, long reads) {
         std::vector<FaultyRun> runs;
         for (long call = 1; call <= changes; ++call)
-            for (Fault fault : {Fault::FAIL, Fault::KILL_AFTER}) runs.push_back({call, fault, {}, {}});
+            for (Fault fault : {Fault::FAIL, Fault::FULL_DISK, Fault::KILL_AFTER})
+                runs.push_back({call, fault, {}, {}});
         for (long call = 1; action.failsEachRead && call <= reads; ++call)
-            runs.push_back({call, Fault::FAIL_READ, {}, {}});
+            for (Fault fault : {Fault::FAIL_READ, Fault::SHORT_READ}) runs.push_back({call, fault, {}, {}});
         std::vector<std::pair<Words, Words>> commands;
         std::vector<std::string> folders;
         for (const FaultyRun& run : runs) {
@@ -237,10 +259,8 @@ protected:
             const std::string name = action.name + "-" + faultName + "-" + std::to_string(run.call);
             folders.push_back(prepare(action.name + "-base", name, action.cloudSettings));
             Words faults{"FILE_FAULTS_AT=" + std::to_string(run.call)};
-            faults.push_back(run.fault == Fault::KILL_AFTER ? "FILE_FAULTS_ACTION=kill-after"
-                                                            : "FILE_FAULTS_ACTION=fail");
-            if (run.fault == Fault::FAIL_READ) faults.push_back("FILE_FAULTS_KINDS=reads");
-            commands.emplace_back(launch(folders.back(), action.name, faults), launch(folders.back(), "relaunch", {}));
+            for (const char* setting : FAULT_SETTINGS[static_cast<size_t>(run.fault)]) faults.push_back(setting);
+            commands.emplace_back(launch(folders.back(), action.name, faults), relaunch(folders.back(), action));
         }
 
         std::atomic<size_t> next = 0;
@@ -278,7 +298,7 @@ protected:
                 continue;
             }
             EXPECT_TRUE(done) << where << ": " << describe(run.kept, after);
-            if (run.fault == Fault::FAIL_READ) {
+            if (run.fault == Fault::FAIL_READ || run.fault == Fault::SHORT_READ) {
                 EXPECT_EQ(run.aside, aside) << where;
             }
         }
@@ -308,6 +328,8 @@ constexpr uint32_t STARTING_DIAMONDS = 300;
 const std::string BUY_ONE_PACK = "tap button_shop\ntap button_300\nframes 30\n";
 
 TEST_F(FileFaults, NeverLoseAPurchase) {
+    // Each launch uploads the player at its start-up check, which a kill may leave unconfirmed: the upload notes are
+    // the cloud's part, and the count's check covers them too.
     sweepThrough({"purchase",
                   TO_MAIN_MENU + BUY_ONE_PACK,
                   {STARTING_DIAMONDS, 0, false},
@@ -315,8 +337,9 @@ TEST_F(FileFaults, NeverLoseAPurchase) {
                   {},
                   "",
                   "",
-                  {},
-                  true});
+                  {"uploads_", "check_"},
+                  true,
+                  false});
 }
 
 TEST_F(FileFaults, NeverLoseAPurchaseMadeDuringTheStartUpCheck) {

@@ -216,7 +216,8 @@ TEST_F(Launches, PutADamagedStoreAsideAndFetchThePlayerFromTheCloud) {
     damaged.replace(0, 100, 100, '?');
     dataFolder.write("data/settings.db", damaged);
 
-    EXPECT_THAT(play(TO_PLAY), succeedsLogging(HasSubstr("settings.db is damaged and was moved to")));
+    EXPECT_THAT(play(TO_PLAY), succeedsLogging(testing::AllOf(HasSubstr("settings.db is damaged"),
+                                                              testing::EndsWith("settings.db.damaged"))));
     EXPECT_TRUE(engine::readTextFile(path("data/settings.db.damaged")) == damaged);
     EXPECT_EQ(storedPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
     EXPECT_EQ(cloudPlayer().value().diamondCount(), AFTER_FULL_POWER_START);
@@ -341,7 +342,7 @@ TEST_F(Launches, GiveWhatWasBoughtWhileTheStoreWasOutOfReachOnTopOfWhatItHeldOnc
         EXPECT_EQ(storedPlayer().value().diamondCount(), 600U);
     });
     EXPECT_EQ(outcome.exitCode, EXIT_SUCCESS) << outcome;
-    EXPECT_THAT(outcome.errorLines, Contains(HasSubstr("cannot open " + path("data/settings.db"))));
+    EXPECT_THAT(outcome.errorLines, Contains(HasSubstr("cannot read " + path("data/settings.db"))));
 
     program = {HALVEX_PROGRAM};
     ASSERT_THAT(play(TO_MAIN_MENU), succeeds());

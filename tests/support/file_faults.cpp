@@ -4,7 +4,8 @@
 //
 //     FILE_FAULTS_FOLDER   only the folder itself and the paths below it count; an absolute path
 //     FILE_FAULTS_AT       the call to act on, from 1; with none, calls are only counted
-//     FILE_FAULTS_ACTION   fail (the default), kill-before or kill-after
+//     FILE_FAULTS_ACTION   fail (the default), kill-before, kill-after, or end-early, with which a read brings nothing
+//                          back, as at the end of the file
 //     FILE_FAULTS_ERRNO    what a failed call sets errno to (EIO by default)
 //     FILE_FAULTS_KINDS    changes (the default) or reads: which calls count
 //     FILE_FAULTS_LOG      a file that gets a line for each call counted: its number, its name and its path
@@ -32,7 +33,7 @@
 
 namespace {
 
-enum class Action { FAIL, KILL_BEFORE, KILL_AFTER };
+enum class Action { FAIL, KILL_BEFORE, KILL_AFTER, END_EARLY };
 
 // Looked up on first use, since a call may come before any constructor of this library has run.
 template <class Function>
@@ -56,7 +57,10 @@ struct Settings {
         if (const char* number = std::getenv("FILE_FAULTS_AT")) at = std::atol(number);
         if (const char* named = std::getenv("FILE_FAULTS_ACTION")) {
             const std::string_view word = named;
-            action = word == "kill-before" ? Action::KILL_BEFORE : word == "kill-after" ? Action::KILL_AFTER : action;
+            action = word == "kill-before"  ? Action::KILL_BEFORE
+                     : word == "kill-after" ? Action::KILL_AFTER
+                     : word == "end-early"  ? Action::END_EARLY
+                                            : action;
         }
         if (const char* number = std::getenv("FILE_FAULTS_ERRNO")) error = std::atoi(number);
         if (const char* file = std::getenv("FILE_FAULTS_LOG"))
@@ -115,15 +119,17 @@ public:
         if (set.action == Action::KILL_BEFORE) killNow();
         failing = set.action == Action::FAIL;
         killsAfter = set.action == Action::KILL_AFTER;
+        endsEarly = set.action == Action::END_EARLY;
     }
 
-    // Runs the real call, unless this one is to fail.
+    // Runs the real call, unless this one is to fail or, for a read, to end early.
     template <class Result, class Run>
     Result run(Run&& realCall) {
         if (failing) {
             errno = settings().error;
             return Result(-1);
         }
+        if (endsEarly) return Result(0);
         const Result result = realCall();
         if (killsAfter) killNow();
         return result;
@@ -132,6 +138,7 @@ public:
 private:
     bool failing = false;
     bool killsAfter = false;
+    bool endsEarly = false;
 };
 
 bool mayWrite(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }

@@ -134,7 +134,7 @@ int giveName(const std::string& temporary, const std::string& path, bool replace
 }
 
 // Fills a new file beside the path and then gives it the path's name. Returns 0 or the error, and logs nothing.
-int writeWhole(const std::string& path, std::span<const uint8_t> content, bool replaces) {
+int writeWhole(const std::string& path, std::span<const uint8_t> content, bool replaces, bool folderMustSync = false) {
     if (holdsNul(path)) return EINVAL;
     std::error_code ignored;
     const fs::path folder = fs::absolute(path, ignored).parent_path();
@@ -154,8 +154,7 @@ int writeWhole(const std::string& path, std::span<const uint8_t> content, bool r
         return error;
     }
     // The new name outlasts a power cut only once the folder has reached the disk too.
-    syncFolder(folder);
-    return 0;
+    return syncFolder(folder) || !folderMustSync ? 0 : EIO;
 }
 
 }  // namespace
@@ -232,6 +231,23 @@ int readRegularWithin(const std::string& path, size_t limit, Bytes& content) {
     return file.readWithin(size, limit, content);
 }
 
+int readWholeFileAt(const std::string& path, size_t limit, Bytes& content) {
+    content.clear();
+    if (holdsNul(path)) return EINVAL;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return errno;
+    if (S_ISLNK(status.st_mode)) return ELOOP;
+    if (!S_ISREG(status.st_mode)) return ENODEV;
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (!file.isOpen()) return errno;
+    const std::optional<uintmax_t> size = file.regularFileSize();
+    if (!size) return ENODEV;
+    if (const int error = file.readWithin(size, limit, content)) return error;
+    if (content.size() == *size) return 0;
+    content = Bytes{};
+    return EIO;
+}
+
 std::string readProblem(int error, size_t limit) {
     if (error == ENODEV) return "is not a regular file";
     if (error != EFBIG) return "cannot be read";
@@ -261,6 +277,10 @@ bool writeFileAtomically(const std::string& path, std::span<const uint8_t> conte
     const int error = writeWhole(path, content, true);
     if (error) logFailure("cannot write", path, error);
     return error == 0;
+}
+
+int replaceFileAtomically(const std::string& path, std::span<const uint8_t> content) {
+    return writeWhole(path, content, true, true);
 }
 
 int createFileAtomically(const std::string& path, std::span<const uint8_t> content) {

@@ -47,6 +47,11 @@ int readWithin(const std::string& path, size_t limit, Bytes& content);
 // ENODEV before a byte of it is read, and opening it waits for nothing.
 int readRegularWithin(const std::string& path, size_t limit, Bytes& content);
 
+// The same for the regular file at the path itself, whole: a link there is neither followed nor opened (ELOOP), and a
+// file that reads shorter or longer than the length that the file system gives it, as when a read ends early or the
+// file changes meanwhile, fails with EIO, so that no part of a file passes for all of it.
+int readWholeFileAt(const std::string& path, size_t limit, Bytes& content);
+
 // What went wrong, for a message that names the file: "is not a regular file", "holds more than 1 MiB" or
 // "cannot be read".
 std::string readProblem(int error, size_t limit);
@@ -65,6 +70,9 @@ bool setWritableDirectory(std::string_view folder);
 // Replaces the file, creating its folder if need be. Whatever happens to the process or the disk, the path holds
 // either the old content or the whole of the new. A failure is logged.
 bool writeFileAtomically(const std::string& path, std::span<const uint8_t> content);
+// The same, returning 0 or the error and logging nothing, where a folder that cannot be synced fails it too: the new
+// content may then be at the path, but it may not outlast a power cut.
+int replaceFileAtomically(const std::string& path, std::span<const uint8_t> content);
 // The same for a file that must not exist yet: nothing already at the path, of whatever kind, is replaced. Returns 0,
 // or the error (EEXIST if the path is taken), and logs nothing, so that the caller can say what failed.
 int createFileAtomically(const std::string& path, std::span<const uint8_t> content);

@@ -1,12 +1,14 @@
 // Byte values by key, kept in one SQLite file. Any thread.
 //
-// Nothing here stops the game: a file that cannot be opened or written is logged, and its values wait for the next
-// flush, which opens it again if need be. What the file is, is told only from reads that succeeded: a read that fails
-// is tried again, and a file that keeps failing is out of reach for now, never damaged. A file that twice reads as
-// damaged gives way to a new one holding whatever could still be read, made whole beside it before it takes the name;
-// the damaged one is kept aside (as NAME.damaged, NAME.damaged-2 and so on). So is a link, pipe or folder in its place,
-// or in place of a file that SQLite keeps beside it, which is never opened; a file there that has other names too is
-// not written through either. A file deleted or replaced under a running game is written again in full.
+// The store holds every value in memory. The file is only ever read whole, at launch, and replaced whole, at each
+// flush, by a new file made beside it: SQLite works on those bytes in memory and never opens a path in the folder, so
+// nothing that appears beside the file is opened, played back or deleted, and a file emptied, damaged, deleted or
+// replaced while the game runs is whole again at the next flush. Nothing here stops the game: a file that cannot be
+// read or written is logged, and its values wait for the next flush. A read that fails is tried again, and a file that
+// keeps failing is out of reach for now, never damaged. What can be read of a damaged file is kept, and its bytes go
+// aside as NAME.damaged, and later ones as NAME.damaged-2 and so on, of which the last three stay. So does whatever
+// else is at the file's name, a link, a pipe or a folder, which is never opened. A file with other names is read, never
+// written through. A rollback journal that an earlier build left beside the file is played back into a private copy.
 #pragma once
 
 #include <atomic>
@@ -41,7 +43,7 @@ public:
     // Whether a store of this process has closed with values that it could not store, and so are lost.
     static bool hasLostValues();
 
-    // Opens the file for writing, trying again a few times before it goes on without.
+    // Reads the file, trying again a few times before it goes on without.
     explicit SettingsStore(std::string file);
     // Flushes, so that whatever an earlier flush could not store gets one more try.
     ~SettingsStore();
@@ -82,39 +84,41 @@ public:
     bool mayHaveLostValues() const;
 
 private:
-    class Database;
     struct Reading;
-    // Why the file must give way to a new one, and whether it is to be kept aside.
-    struct Replacement {
+    // What could not be read as a store, which is kept aside before anything replaces it: the bytes of a damaged file,
+    // or, without them, whatever is at the name, which is moved aside as it is.
+    struct Unreadable {
+        std::optional<Bytes> bytes;
         std::string fault;
-        bool keepAside = false;
     };
 
     // The functions below run with `mutex` held, or in the constructor.
-    Reading examine();
-    Reading readOnce();
+    Reading readTheFile() const;
+    Reading readOnce() const;
     void adopt(Reading reading);
-    void reopen();
     void reconcile(const Values& found);
-    bool storeWaiting();
-    void writeAllAgain();
-    bool replaceFile();
+    bool keepUnreadableAside();
+    bool writeImage();
     bool flushUnlocked();
     const Bytes* find(const std::string& key) const;
     void writeUnlocked(const std::string& key, std::span<const uint8_t> value);
 
     const std::string path;
     mutable std::mutex mutex;
-    // Open only while the file can be written.
-    std::unique_ptr<Database> database;
-    // Why it is not.
-    std::string openProblem;
     // What the file holds, as far as this store knows.
     Values stored;
     Values unflushed;
-    // Set while the file must give way to a new one, which the next flush makes.
-    std::optional<Replacement> replacement;
     std::atomic<uint64_t> generation_;
+    // Of the file last read or written: how many times it was written, and the mark of a journal left beside it that
+    // has been played back into it already.
+    uint32_t changeCount = 0;
+    uint32_t playedJournal = 0;
+    // Until it has been kept aside.
+    std::optional<Unreadable> unreadable;
+    // An earlier build's journal beside the file, which the next file written supersedes.
+    bool journalToRemove = false;
+    // Once anything has been written through the store, each flush writes the file whole again.
+    bool writesEveryFlush = false;
     bool damaged = false;
     // The file could not be read when the store opened, so nothing of it is known yet.
     bool blind = false;

@@ -1,61 +1,25 @@
 #include "platform/engine/system/settings_store.h"
 
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 
 #include "tests/support/disk_limit.h"
 #include "tests/support/failing_opens.h"
+#include "tests/support/failing_reads.h"
+#include "tests/support/planted_files.h"
 #include "tests/support/temporary_data_folder.h"
-
-// Reads of one file, counted from 1: those from `from` on fail with EIO, `times` of them, as a flaky card's would.
-// SQLite reads by pread64, which this program's own definition below stands in for.
-struct FailingReads {
-    static inline std::string file;
-    static inline int seen = 0;
-    static inline int from = INT_MAX;
-    static inline int times = 0;
-
-    FailingReads(std::string failingFile, int first, int count) {
-        file = std::move(failingFile);
-        seen = 0;
-        from = first;
-        times = count;
-    }
-    FailingReads(const FailingReads&) = delete;
-    FailingReads& operator=(const FailingReads&) = delete;
-    ~FailingReads() { file.clear(); }
-
-    static bool fails(int descriptor) {
-        if (file.empty()) return false;
-        char name[PATH_MAX];
-        const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), name, sizeof name - 1);
-        if (length < 0 || std::string_view{name, static_cast<size_t>(length)} != file) return false;
-        ++seen;
-        return seen >= from && seen - from < times;
-    }
-};
-
-extern "C" ssize_t pread64(int descriptor, void* bytes, size_t count, off64_t at) {
-    static const auto real = reinterpret_cast<ssize_t (*)(int, void*, size_t, off64_t)>(dlsym(RTLD_NEXT, "pread64"));
-    if (FailingReads::fails(descriptor)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(descriptor, bytes, count, at);
-}
 
 namespace engine {
 namespace {
@@ -141,7 +105,7 @@ TEST_F(Store, WhatWasFlushedSurvivesAKillAtAnyMoment) {
 }
 
 TEST_F(Store, WhatAFullDiskRefusedIsStoredByTheNextFlush) {
-    // Room for nothing, for part of the journal, and for the journal but not the value.
+    // Room for nothing, for part of the new file, and for all of it but the value.
     for (const rlim_t room : {0, 5000, 40'000}) {
         save("key", {1});
         const Bytes large(100'000, 7);
@@ -165,6 +129,20 @@ TEST_F(Store, WhatAFullDiskRefusedIsStoredByTheNextFlush) {
     }
 }
 
+TEST_F(Store, AFlushWhoseFolderCannotBeSyncedPromisesNothing) {
+    SettingsStore store{path};
+    store.write("key", Bytes{1});
+    {
+        // The new name outlasts a power cut only once the folder has reached the disk.
+        std::string parent = folder.path();
+        parent.pop_back();
+        const FailingOpens failing{parent, FailingOpens::ALL};
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(load("key"), Bytes{1});
+}
+
 TEST_F(Store, ClosingStoresTheNewestOfWhatAFullDiskRefused) {
     save("key", {1});
     {
@@ -180,15 +158,21 @@ TEST_F(Store, ClosingStoresTheNewestOfWhatAFullDiskRefused) {
     EXPECT_EQ(load("key"), Bytes{3});
 }
 
-TEST_F(Store, EveryDamagedFileIsMovedAside) {
-    for (const std::string name : {"settings.db.damaged", "settings.db.damaged-2"}) {
-        folder.write("settings.db", "Not a database, though long enough to be taken for one: " + name);
+TEST_F(Store, KeepsAsideTheFirstAndTheLatestDamagedFiles) {
+    // Each launch finds the file damaged again.
+    for (int launch = 1; launch <= 6; ++launch) {
+        folder.write("settings.db",
+                     "Not a database, though long enough to be taken for one: " + std::to_string(launch));
         testing::internal::CaptureStderr();
         save("key", {1});
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(name));
-        EXPECT_THAT(readTextFile(folder.path(name)).value_or(""), testing::EndsWith(name));
-        EXPECT_EQ(load("key"), Bytes{1});
+        const std::string aside = launch == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(launch);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(aside)) << launch;
+        EXPECT_EQ(load("key"), Bytes{1}) << launch;
     }
+    for (const auto& [copy, launch] :
+         {std::pair{".damaged", 1}, {".damaged-4", 4}, {".damaged-5", 5}, {".damaged-6", 6}})
+        EXPECT_THAT(readTextFile(path + copy).value_or(""), testing::EndsWith(": " + std::to_string(launch))) << copy;
+    for (const char* gone : {".damaged-2", ".damaged-3"}) EXPECT_FALSE(fs::exists(path + gone)) << gone;
 }
 
 TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
@@ -198,37 +182,26 @@ TEST_F(Store, WhatIsReadableInADamagedFileIsKept) {
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
     EXPECT_EQ(readTextFile(path + ".damaged"), file);
     EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(path + ".damaged-2"));
 }
 
-TEST_F(Store, WhatIsReadableInADamagedFileReachesItsNewFileOnceThereIsRoom) {
-    save("key", {1, 2, 3});
-    spoilTheIndex();
+TEST_F(Store, ADamagedFileIsReplacedOnlyOnceItsBytesAreKeptAside) {
+    // Nothing of it reads, so there is room on the disk for a new file but not for a copy of it.
+    const std::string file = "Not a database, though long enough to be taken for one" + std::string(100'000, '.');
+    folder.write("settings.db", file);
     {
-        std::optional<DiskLimit> limit{std::in_place, 0};
+        std::optional<DiskLimit> limit{std::in_place, 50'000};
         SettingsStore store{path};
+        store.write("later", Bytes{4});
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(readTextFile(path), file);
         limit.reset();
-        EXPECT_EQ(store.read("key"), (Bytes{1, 2, 3}));
+        store.write("last", Bytes{5});
+        EXPECT_TRUE(store.flush());
     }
-    EXPECT_EQ(load("key"), (Bytes{1, 2, 3}));
-}
-
-TEST_F(Store, MovesAsideWhateverStandsWhereTheNewFileOfADamagedOneGoes) {
-    for (const char* side : {"", "-journal"}) {
-        const std::string made = path + ".new" + side;
-        for (const auto& entry : fs::directory_iterator{folder.path()}) fs::remove_all(entry);
-        fs::create_directory(made);
-        folder.write(std::string{"settings.db.new"} + side + "/inner", "inner");
-        save("key", {1});
-        spoilTheIndex();
-        {
-            SettingsStore store{path};
-            store.write("more", Bytes{2});
-            EXPECT_TRUE(store.flush()) << side;
-        }
-        EXPECT_EQ(load("key"), Bytes{1}) << side;
-        EXPECT_EQ(load("more"), Bytes{2}) << side;
-        EXPECT_EQ(readTextFile(made + ".damaged/inner"), "inner") << side;
-    }
+    EXPECT_EQ(readTextFile(path + ".damaged"), file);
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"later", {4}}, {"last", {5}}})
+        EXPECT_EQ(load(key), value) << key;
 }
 
 TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
@@ -239,22 +212,75 @@ TEST_F(Store, ASpoiltTableNameIsNotTakenForANewFile) {
     EXPECT_EQ(load("key"), Bytes{1});
 }
 
-TEST_F(Store, AFileThatCouldNotBeReadIsNotOverwritten) {
-    save("key", {1});
-    sqlite3* other = nullptr;
-    sqlite3_open(path.c_str(), &other);
-    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+TEST_F(Store, ReadsASettingsTableOnlyAndNoMoreThanTheFileHolds) {
+    // Another program's file under the name: a view that never ends, and a value that is worked out as a gigabyte.
+    for (const char* schema :
+         {"CREATE VIEW settings AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+          "SELECT 'key' AS key, x'01' AS value FROM n",
+          "CREATE TABLE settings (key TEXT, value BLOB GENERATED ALWAYS AS (zeroblob(1000000000)));"
+          "INSERT INTO settings (key) VALUES ('key')"}) {
+        fs::remove(path);
+        sqlite3* other = nullptr;
+        sqlite3_open(path.c_str(), &other);
+        ASSERT_EQ(sqlite3_exec(other, schema, nullptr, nullptr, nullptr), SQLITE_OK) << schema;
+        sqlite3_close(other);
+        const SettingsStore store{path};
+        EXPECT_EQ(store.read("key"), Bytes{}) << schema;
+        EXPECT_TRUE(store.mayHaveLostValues()) << schema;
+    }
+}
+
+TEST_F(Store, WritesAFileThatSqliteReadsWithEveryValueAndACountOfItsWrites) {
+    const auto counted = [&] {
+        const Bytes file = readFile(path).value();
+        return uint32_t{file[24]} << 24 | uint32_t{file[25]} << 16 | uint32_t{file[26]} << 8 | file[27];
+    };
     {
         SettingsStore store{path};
-        sqlite3_close(other);
-        store.write("key", Bytes{2});
-        // What the file holds wins over what was written from the default that stood in for it.
-        EXPECT_TRUE(store.flush());
-        EXPECT_EQ(load("key"), Bytes{1});
-        EXPECT_EQ(store.read("key"), Bytes{1});
+        store.write("a", Bytes{1});
+        ASSERT_TRUE(store.flush());
+        const uint32_t first = counted();
+        store.write("b", Bytes{2, 0, 3});
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(counted(), first + 1);
     }
-    // Not even when it closes.
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::map<std::string, Bytes> rows;
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(reader, "SELECT key, value FROM settings", -1, &row, nullptr);
+    while (sqlite3_step(row) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(row, 1));
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(row, 0))] =
+            Bytes(bytes, bytes + sqlite3_column_bytes(row, 1));
+    }
+    sqlite3_finalize(row);
+    sqlite3_close(reader);
+    EXPECT_EQ(rows, (std::map<std::string, Bytes>{{"a", {1}}, {"b", {2, 0, 3}}}));
+}
+
+TEST_F(Store, AStoreThatIsOnlyReadLeavesTheFolderAsItIs) {
+    EXPECT_EQ(load("key"), Bytes{});
+    EXPECT_FALSE(fs::exists(path));
+    save("key", {1});
+    const auto written = fs::last_write_time(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
     EXPECT_EQ(load("key"), Bytes{1});
+    EXPECT_EQ(fs::last_write_time(path), written);
+}
+
+TEST_F(Store, SavesUnderAFolderOfAnyLength) {
+    // Beyond what SQLite opens, which is 512 bytes, and below what the system takes.
+    std::string deep = folder.path();
+    while (deep.size() < 1000) deep += std::string(60, 'd') + "/";
+    const std::string file = deep + "settings.db";
+    {
+        SettingsStore store{file};
+        store.write("key", Bytes{1});
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(SettingsStore{file}.read("key"), Bytes{1});
 }
 
 TEST_F(Store, KeepsAsideEachValueOnceAndNeverOverAnEarlierCopy) {
@@ -320,13 +346,13 @@ TEST_F(Store, MovesADamagedFileAsideWithoutReplacingWhatIsAtItsName) {
     EXPECT_EQ(load("key"), Bytes{1});
 }
 
-TEST_F(Store, MovesALinkAPipeOrAFolderInPlaceOfItsFileAsideUnopenedAndStoresAfresh) {
-    namespace fs = std::filesystem;
+TEST_F(Store, MovesWhatIsNoFileInPlaceOfItsFileAsideUnopenedAndStoresAfresh) {
     folder.write("elsewhere", "");
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"link", [&] { fs::create_symlink(folder.path("elsewhere"), path); }},
         {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
         {"folder", [&] { fs::create_directory(path); }},
+        {"socket", [&] { makeSocket(path); }},
     };
     for (const auto& [name, make] : cases) {
         fs::remove(path);
@@ -345,130 +371,74 @@ TEST_F(Store, MovesALinkAPipeOrAFolderInPlaceOfItsFileAsideUnopenedAndStoresAfre
     }
 }
 
-TEST_F(Store, MovesALinkOrAPipeInPlaceOfItsJournalAsideUnopenedAndKeepsItsValues) {
-    namespace fs = std::filesystem;
-    Bytes stored{1};
-    SettingsStore{path}.write("key", stored);
-    const std::string journal = path + "-journal";
-    const std::pair<const char*, std::function<void()>> cases[] = {
-        {"link", [&] { fs::create_symlink(folder.path("elsewhere"), journal); }},
-        {"pipe", [&] { ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0); }},
-    };
-    for (const auto& [name, make] : cases) {
-        fs::remove(journal + ".damaged");
-        make();
-        const fs::file_type made = fs::symlink_status(journal).type();
-        {
-            SettingsStore store{path};
-            EXPECT_EQ(store.read("key"), stored) << name;
-            ++stored.front();
-            store.write("key", stored);
-            EXPECT_TRUE(store.flush()) << name;
-        }
-        EXPECT_EQ(fs::symlink_status(journal + ".damaged").type(), made) << name;
-        EXPECT_FALSE(fs::exists(folder.path("elsewhere"))) << name;
-        EXPECT_EQ(SettingsStore{path}.read("key"), stored) << name;
-    }
-}
-
-TEST_F(Store, WhatWaitsIsStoredOnceTheFileOpensForWriting) {
-    // A store that could only be read, and a new one that could not be made.
-    for (const auto which : {FailingOpens::FOR_WRITING, FailingOpens::ALL}) {
-        if (which == FailingOpens::FOR_WRITING) save("key", {1});
-        {
-            std::optional<FailingOpens> failing{std::in_place, path, which};
-            SettingsStore store{path};
-            EXPECT_EQ(store.read("key"), which == FailingOpens::FOR_WRITING ? Bytes{1} : Bytes{}) << which;
-            EXPECT_FALSE(store.mayHaveLostValues()) << which;
-            store.write("key", Bytes{2});
-            testing::internal::CaptureStderr();
-            EXPECT_FALSE(store.flush()) << which;
-            EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("cannot save to " + path)) << which;
-
-            failing.reset();
-            store.write("other", Bytes{3});
-            EXPECT_TRUE(store.flush()) << which;
-        }
-        EXPECT_EQ(load("key"), Bytes{2}) << which;
-        EXPECT_EQ(load("other"), Bytes{3}) << which;
-        std::filesystem::remove(path);
-    }
-}
-
-TEST_F(Store, AFileThatFailsItsFirstOpensIsOpenedAgainAtOnce) {
+TEST_F(Store, NeverWritesThroughAFileWithOtherNames) {
     save("key", {1});
-    // For writing, and then for reading.
-    const FailingOpens failing{path, FailingOpens::ALL, 2};
-    SettingsStore store{path};
-    EXPECT_EQ(store.read("key"), Bytes{1});
-    store.write("key", Bytes{2});
-    EXPECT_TRUE(store.flush());
+    const std::string outside = folder.path("elsewhere");
+    fs::create_hard_link(path, outside);
+    const std::string before = readTextFile(outside).value();
+    save("key", {2});
+    EXPECT_EQ(readTextFile(outside), before);
     EXPECT_EQ(load("key"), Bytes{2});
 }
 
-TEST_F(Store, ReadsThatFailAreTriedAgainAndNeverTakenForDamage) {
-    const SettingsStore::Values values{{"a", Bytes(3000, 1)}, {"b", Bytes(3000, 2)}, {"c", Bytes(3000, 3)}};
+TEST_F(Store, ReadsThatFailOrEndEarlyAreTriedAgainAndNeverTakenForDamage) {
+    // More than one read's worth, so that a read can fail halfway through.
+    const SettingsStore::Values values{{"a", Bytes(30'000, 1)}, {"b", Bytes(30'000, 2)}, {"c", Bytes(30'000, 3)}};
     for (const auto& [key, value] : values) save(key, value);
     int reads = 0;
     {
         const FailingReads counting{path, INT_MAX, 0};
         SettingsStore{path}.read("a");
-        reads = FailingReads::seen;
+        reads = FailingReads::seen();
     }
-    ASSERT_GT(reads, 3);
-    // Each read of the first attempt fails once, and then two in a row.
-    for (const int times : {1, 2})
-        for (int from = 1; from <= reads; ++from) {
-            const FailingReads failing{path, from, times};
-            const SettingsStore store{path};
-            for (const auto& [key, value] : values) EXPECT_EQ(store.read(key), value) << from << ' ' << key;
-            EXPECT_FALSE(store.mayHaveLostValues()) << from;
-            EXPECT_FALSE(fs::exists(path + ".damaged")) << from;
-        }
+    ASSERT_GT(reads, 2);
+    // Each read of the first attempt, once and then two in a row.
+    for (const auto fault : {FailingReads::FAIL, FailingReads::END_EARLY})
+        for (const int times : {1, 2})
+            for (int from = 1; from <= reads; ++from) {
+                const FailingReads failing{path, from, times, fault};
+                const SettingsStore store{path};
+                for (const auto& [key, value] : values)
+                    EXPECT_EQ(store.read(key), value) << fault << ' ' << from << ' ' << key;
+                EXPECT_FALSE(store.mayHaveLostValues()) << fault << ' ' << from;
+                EXPECT_FALSE(fs::exists(path + ".damaged")) << fault << ' ' << from;
+            }
 }
 
 TEST_F(Store, AFileWhoseReadsKeepFailingIsOutOfReachAndNothingHalfReadStandsForIt) {
-    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"a", Bytes(3000, 1)}, {"b", Bytes(3000, 2)}})
+    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"a", Bytes(40'000, 1)}, {"b", Bytes(40'000, 2)}})
         save(key, value);
-    for (int from = 1; from <= 6; ++from) {
-        std::optional<FailingReads> failing{std::in_place, path, from, INT_MAX};
+    // The file takes two reads and a third that finds its end, which only a failure can spoil.
+    for (const auto& [fault, from] : {std::pair{FailingReads::FAIL, 1},
+                                      {FailingReads::FAIL, 2},
+                                      {FailingReads::FAIL, 3},
+                                      {FailingReads::END_EARLY, 1},
+                                      {FailingReads::END_EARLY, 2}}) {
+        const std::string where = std::to_string(fault) + " from " + std::to_string(from);
+        std::optional<FailingReads> failing{std::in_place, path, from, INT_MAX, fault};
         SettingsStore store{path};
-        EXPECT_TRUE(store.mayHaveLostValues()) << from;
-        EXPECT_EQ(store.read("a"), Bytes{}) << from;
-        EXPECT_EQ(store.read("b"), Bytes{}) << from;
-        failing.reset();
+        EXPECT_TRUE(store.mayHaveLostValues()) << where;
+        EXPECT_EQ(store.read("a"), Bytes{}) << where;
+        EXPECT_EQ(store.read("b"), Bytes{}) << where;
         store.write("c", Bytes{3});
-        EXPECT_TRUE(store.flush()) << from;
-        EXPECT_EQ(store.read("a"), Bytes(3000, 1)) << from;
-        EXPECT_FALSE(fs::exists(path + ".damaged")) << from;
-    }
-}
-
-TEST_F(Store, ADamagedFileWhoseNewFileCannotBeMadeAtFirstStoresAllOnceItCan) {
-    save("key", {1, 2, 3});
-    const std::string file = spoilTheIndex();
-    {
-        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::FOR_WRITING, INT_MAX, true};
-        SettingsStore store{path};
-        EXPECT_EQ(store.read("key"), (Bytes{1, 2, 3}));
-        store.write("later", Bytes{4});
-        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush()) << where;
         failing.reset();
-        store.write("last", Bytes{5});
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(store.flush());
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("was moved to " + path + ".damaged"));
+        EXPECT_TRUE(store.flush()) << where;
+        EXPECT_EQ(store.read("a"), Bytes(40'000, 1)) << where;
+        EXPECT_FALSE(fs::exists(path + ".damaged")) << where;
+        EXPECT_EQ(load("c"), Bytes{3}) << where;
     }
-    EXPECT_EQ(readTextFile(path + ".damaged"), file);
-    for (const auto& [key, value] : {std::pair<std::string, Bytes>{"key", {1, 2, 3}}, {"later", {4}}, {"last", {5}}})
-        EXPECT_EQ(load(key), value) << key;
 }
 
-TEST_F(Store, WritesAllItHoldsAgainToAFileDeletedOrReplacedUnderIt) {
+TEST_F(Store, MendsAFileChangedUnderItAtTheNextFlushOrWhenItCloses) {
     const std::string other = folder.path("other.db");
+    const auto cutTo = [&](uintmax_t size) { return [&, size] { fs::resize_file(path, size); }; };
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"deleted", [&] { fs::remove(path); }},
         {"replaced", [&] { fs::rename(other, path); }},
+        {"emptied", cutTo(0)},
+        {"cut short", cutTo(4096)},
+        {"zeroed", [&] { folder.write("settings.db", std::string(fs::file_size(path), '\0')); }},
     };
     // Or with nothing more to store, as when the game closes right after.
     for (const bool writesAfter : {true, false})
@@ -479,38 +449,27 @@ TEST_F(Store, WritesAllItHoldsAgainToAFileDeletedOrReplacedUnderIt) {
                 theirs.write("theirs", Bytes{9});
                 ASSERT_TRUE(theirs.flush());
             }
+            testing::internal::CaptureStderr();
             {
                 SettingsStore store{path};
-                store.write("first", Bytes{1});
+                store.write("first", Bytes(5000, 1));
                 ASSERT_TRUE(store.flush());
                 store.write("second", Bytes{2});
                 ASSERT_TRUE(store.flush());
                 change();
                 if (writesAfter) store.write("third", Bytes{3});
-                testing::internal::CaptureStderr();
-                EXPECT_TRUE(store.flush()) << name;
-                const std::string log = testing::internal::GetCapturedStderr();
-                EXPECT_THAT(log, testing::HasSubstr(path + " was deleted or replaced while the game ran")) << name;
-                EXPECT_EQ(std::ranges::count(log, '\n'), 1) << name;
             }
-            for (const auto& [key, value] : {std::pair<std::string, Bytes>{"first", {1}}, {"second", {2}}})
+            // Nothing went wrong that a line could tell.
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+            for (const auto& [key, value] : {std::pair<std::string, Bytes>{"first", Bytes(5000, 1)}, {"second", {2}}})
                 EXPECT_EQ(load(key), value) << name << ' ' << key;
             EXPECT_EQ(load("third"), writesAfter ? Bytes{3} : Bytes{}) << name;
-            EXPECT_EQ(load("theirs"), std::string_view{name} == "replaced" ? Bytes{9} : Bytes{}) << name;
+            EXPECT_EQ(load("theirs"), Bytes{}) << name;
+            EXPECT_FALSE(fs::exists(path + ".damaged")) << name;
         }
 }
 
-// Makes a socket at the path, which nothing listens on.
-void makeSocket(const std::string& path) {
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(socket);
-}
-
-TEST_F(Store, MovesAnythingButAFileOfItsOwnBesideItAsideUnopened) {
+TEST_F(Store, NeverOpensAnythingBesideItWhenItIsReadOrWritten) {
     const std::string outside = folder.path("elsewhere/file");
     const std::string inside = folder.path("inside");
     const std::pair<const char*, std::function<void(const std::string&)>> kinds[] = {
@@ -523,52 +482,37 @@ TEST_F(Store, MovesAnythingButAFileOfItsOwnBesideItAsideUnopened) {
     };
     Bytes stored{1};
     save("key", stored);
-    for (const char* side : {"-journal", "-wal", "-shm"})
-        for (const auto& [kind, make] : kinds) {
-            const std::string at = path + side;
-            const std::string where = std::string{kind} + " at " + side;
-            fs::remove(at + ".damaged");
-            fs::remove_all(folder.path("elsewhere"));
-            fs::create_directory(folder.path("elsewhere"));
-            folder.write("elsewhere/file", "outside");
-            folder.write("inside", "inside");
-            make(at);
-            const fs::file_type made = fs::symlink_status(at).type();
-            {
-                SettingsStore store{path};
-                EXPECT_EQ(store.read("key"), stored) << where;
-                ++stored.front();
-                store.write("key", stored);
-                EXPECT_TRUE(store.flush()) << where;
+    // Planted before the store is read, or while it runs.
+    for (const bool beforeLaunch : {true, false})
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            for (const auto& [kind, make] : kinds) {
+                const std::string at = path + side;
+                const std::string where = std::string{kind} + " at " + side + (beforeLaunch ? " before" : " while");
+                fs::remove_all(folder.path("elsewhere"));
+                fs::create_directory(folder.path("elsewhere"));
+                folder.write("elsewhere/file", "outside");
+                folder.write("inside", "inside");
+                if (beforeLaunch) make(at);
+                {
+                    SettingsStore store{path};
+                    if (!beforeLaunch) make(at);
+                    EXPECT_EQ(store.read("key"), stored) << where;
+                    ++stored.front();
+                    store.write("key", stored);
+                    EXPECT_TRUE(store.flush()) << where;
+                }
+                EXPECT_EQ(load("key"), stored) << where;
+                EXPECT_EQ(readTextFile(outside), "outside") << where;
+                EXPECT_EQ(readTextFile(inside), "inside") << where;
+                EXPECT_NE(fs::symlink_status(at).type(), fs::file_type::not_found) << where;
+                fs::remove_all(at);
             }
-            EXPECT_EQ(fs::symlink_status(at + ".damaged").type(), made) << where;
-            EXPECT_EQ(readTextFile(outside), "outside") << where;
-            EXPECT_EQ(readTextFile(inside), "inside") << where;
-            EXPECT_EQ(
-                fs::directory_iterator { folder.path("elsewhere") } -> path(), outside)
-                << where;
-            EXPECT_EQ(load("key"), stored) << where;
-        }
 }
 
 TEST_F(Store, MovesAJournalThatNamesOtherFilesAsideUnplayed) {
     save("key", {1});
     const std::string named = folder.write("elsewhere", "");
-    // A journal's header with no pages in it, and at its end the name of a super-journal for SQLite to delete.
-    std::string journal{"\xD9\xD5\x05\xF9\x20\xA1\x63\xD7", 8};
-    for (const uint32_t field : {0u, 0u, 1u, 512u, 4096u})
-        for (int shift = 24; shift >= 0; shift -= 8) journal += static_cast<char>(field >> shift);
-    journal.resize(512);
-    const auto number = [&](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) journal += static_cast<char>(value >> shift);
-    };
-    number(0x40000000 / 4096 + 1);
-    journal += named;
-    number(named.size());
-    uint32_t sum = 0;
-    for (const char c : named) sum += static_cast<unsigned char>(c);
-    number(sum);
-    journal.append("\xD9\xD5\x05\xF9\x20\xA1\x63\xD7", 8);
+    const std::string journal = journalNaming(named);
     folder.write("settings.db-journal", journal);
 
     testing::internal::CaptureStderr();
@@ -576,23 +520,29 @@ TEST_F(Store, MovesAJournalThatNamesOtherFilesAsideUnplayed) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("names other files"));
     EXPECT_TRUE(fs::exists(named));
     EXPECT_EQ(readTextFile(path + "-journal.damaged"), journal);
+    EXPECT_FALSE(fs::exists(path + "-journal"));
 }
 
-TEST_F(Store, PlaysAJournalLeftBesideAFileWithOtherNamesBackIntoACopyOfItsOwn) {
+// What an earlier build leaves when a kill comes in the middle of its commit: the file partly written, and the journal
+// that undoes it. Returns the journal.
+std::string leaveHotJournal(const std::string& from, const std::string& left) {
+    sqlite3* writer = nullptr;
+    sqlite3_open(from.c_str(), &writer);
+    for (const char* sql : {"PRAGMA cache_size = 1", "BEGIN", "UPDATE settings SET value = zeroblob(100000)",
+                            "INSERT INTO settings VALUES ('more', zeroblob(200000))"})
+        EXPECT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    fs::copy_file(from, left, fs::copy_options::overwrite_existing);
+    fs::copy_file(from + "-journal", left + "-journal", fs::copy_options::overwrite_existing);
+    sqlite3_close(writer);
+    return readTextFile(left + "-journal").value();
+}
+
+TEST_F(Store, PlaysAnEarlierBuildsJournalBackOnceIntoAPrivateCopy) {
     save("key", {1});
-    // What a kill in the middle of a commit leaves: the file partly written and the journal that undoes it.
     fs::create_directory(folder.path("left"));
     const std::string left = folder.path("left/settings.db");
-    {
-        sqlite3* writer = nullptr;
-        sqlite3_open(path.c_str(), &writer);
-        for (const char* sql : {"PRAGMA cache_size = 1", "BEGIN", "UPDATE settings SET value = zeroblob(100000)",
-                                "INSERT INTO settings VALUES ('more', zeroblob(200000))"})
-            ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        fs::copy_file(path, left);
-        fs::copy_file(path + "-journal", left + "-journal");
-        sqlite3_close(writer);
-    }
+    const std::string journal = leaveHotJournal(path, left);
+    // A second name of the file, which must not change.
     const std::string outside = folder.path("elsewhere");
     fs::create_hard_link(left, outside);
     const std::string before = readTextFile(outside).value();
@@ -600,12 +550,35 @@ TEST_F(Store, PlaysAJournalLeftBesideAFileWithOtherNamesBackIntoACopyOfItsOwn) {
     {
         SettingsStore store{left};
         EXPECT_EQ(store.read("key"), Bytes{1});
+        EXPECT_EQ(store.read("more"), Bytes{});
+        EXPECT_TRUE(readTextFile(left + "-journal") == journal) << "the journal has changed before the flush";
         store.write("key", Bytes{2});
+        store.write("later", Bytes(50'000, 3));
         EXPECT_TRUE(store.flush());
     }
     EXPECT_TRUE(readTextFile(outside) == before) << "the file outside has changed";
+    EXPECT_FALSE(fs::exists(left + "-journal"));
     EXPECT_EQ(SettingsStore{left}.read("key"), Bytes{2});
-    EXPECT_EQ(SettingsStore{left}.read("more"), Bytes{});
+
+    // As if a kill had come between the new file taking the name and the journal's removal: the journal belongs to
+    // the file that the new one replaced.
+    folder.write("left/settings.db-journal", journal);
+    const SettingsStore store{left};
+    EXPECT_EQ(store.read("key"), Bytes{2});
+    EXPECT_EQ(store.read("later"), Bytes(50'000, 3));
+    EXPECT_EQ(store.read("more"), Bytes{});
+}
+
+TEST_F(Store, PlaysBackNoJournalWithOtherNames) {
+    save("key", {1});
+    fs::create_directory(folder.path("left"));
+    const std::string left = folder.path("left/settings.db");
+    const std::string journal = leaveHotJournal(path, left);
+    fs::create_hard_link(left + "-journal", folder.path("elsewhere"));
+    const std::string file = readTextFile(left).value();
+    const SettingsStore store{left};
+    EXPECT_EQ(readTextFile(left), file);
+    EXPECT_EQ(readTextFile(folder.path("elsewhere")), journal);
 }
 
 // Stands in for the record layer's reconciler while it lives.
@@ -629,7 +602,7 @@ TEST_F(Store, SettlesWhatWasOutOfReachWithWhatWasWrittenMeanwhileOnceItCanBeRead
         return Values{{"settled", {sum}}, {"added", {6}}};
     }};
     {
-        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::ALL};
+        std::optional<FailingReads> failing{std::in_place, path, 1, INT_MAX};
         SettingsStore store{path};
         EXPECT_TRUE(store.mayHaveLostValues());
         const uint64_t blind = store.generation();
@@ -671,12 +644,16 @@ TEST_F(Store, SettlesWhatWasOutOfReachWithWhatWasWrittenMeanwhileOnceItCanBeRead
 TEST_F(Store, WithoutAReconcilerKeepsWhatTheFileHeldAndWhatItLacked) {
     save("written", {2});
     {
-        std::optional<FailingOpens> failing{std::in_place, path, FailingOpens::ALL};
+        std::optional<FailingReads> failing{std::in_place, path, 1, INT_MAX};
         SettingsStore store{path};
         store.write("written", Bytes{20});
         store.write("new", Bytes{4});
+        // Not even when it closes is a file that could not be read written over.
+        EXPECT_FALSE(store.flush());
         failing.reset();
+        EXPECT_EQ(load("written"), Bytes{2});
         EXPECT_TRUE(store.flush());
+        EXPECT_EQ(store.read("written"), Bytes{2});
     }
     EXPECT_EQ(load("written"), Bytes{2});
     EXPECT_EQ(load("new"), Bytes{4});
