@@ -366,7 +366,15 @@ bool SettingsStore::writeImage() {
     all.insert(stored.begin(), stored.end());
     std::string problem;
     const std::optional<Bytes> image = imageOf(all, changeCount + 1, playedJournal, problem);
-    if (const int error = image ? replaceFileAtomically(path, *image) : 0; !image || error) {
+    int error = image ? replaceFileAtomically(path, *image) : 0;
+    // A folder put at the name since the file was read is the one thing that no new file can replace, so it goes
+    // aside as one found there at launch does.
+    if (error == EISDIR) {
+        unreadable = Unreadable{std::nullopt, "is not a regular file"};
+        if (!keepUnreadableAside()) return false;
+        error = replaceFileAtomically(path, *image);
+    }
+    if (!image || error) {
         logError(TAG, "cannot save to " + path + ": " + (image ? messageOf(error) : problem));
         return false;
     }

@@ -371,6 +371,29 @@ TEST_F(Store, MovesWhatIsNoFileInPlaceOfItsFileAsideUnopenedAndStoresAfresh) {
     }
 }
 
+TEST_F(Store, MovesAFolderPutInPlaceOfItsFileWhileItRunsAsideAndStoresAfresh) {
+    // Or with nothing more to store, as when the game closes right after.
+    for (const bool writesAfter : {true, false}) {
+        fs::remove_all(path);
+        fs::remove_all(path + ".damaged");
+        {
+            SettingsStore store{path};
+            store.write("first", Bytes{1});
+            ASSERT_TRUE(store.flush());
+            fs::remove(path);
+            fs::create_directory(path);
+            folder.write("settings.db/inside", "inside");
+            if (writesAfter) {
+                store.write("second", Bytes{2});
+                EXPECT_TRUE(store.flush());
+            }
+        }
+        EXPECT_EQ(load("first"), Bytes{1}) << writesAfter;
+        EXPECT_EQ(load("second"), writesAfter ? Bytes{2} : Bytes{}) << writesAfter;
+        EXPECT_EQ(readTextFile(path + ".damaged/inside"), "inside") << writesAfter;
+    }
+}
+
 TEST_F(Store, NeverWritesThroughAFileWithOtherNames) {
     save("key", {1});
     const std::string outside = folder.path("elsewhere");
