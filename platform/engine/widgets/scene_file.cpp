@@ -92,15 +92,17 @@ Label* makeText(const Properties& properties, Size defaultBox) {
     return create<Label>(properties.text("text"), style, properties.size("size", defaultBox));
 }
 
-// For each node that a timeline of the file scales, the largest scale that it sets. A track sets the node's own scale,
-// whatever the file gave it, and the scales of nodes inside one another multiply.
+// For each name of a node that a timeline of the file scales, the largest scale that it sets. A track sets the node's
+// own scale, whatever the file gave it, and the scales of nodes inside one another multiply. A track may name its node
+// by a path, which ends in the node's name; every node of that name is taken to be scaled so.
 std::map<std::string, float, std::less<>> largestTimelineScales(const Properties& timelines) {
     std::map<std::string, float, std::less<>> largest;
     for (const std::string& name : timelines.keys())
         for (const Properties& track : timelines.object(name).objects("tracks"))
             if (track.text("property") == "scale")
                 for (const Point key : track.points("keys")) {
-                    float& scale = largest[track.text("node")];
+                    const std::string path = track.text("node");
+                    float& scale = largest[path.substr(path.rfind('/') + 1)];
                     scale = std::max(scale, std::abs(key.y));
                 }
     return largest;
