@@ -116,10 +116,15 @@ double lookArea(const Node& node, Point scale, const std::map<std::string, float
         own = {std::max(own.x, tracked->second), std::max(own.y, tracked->second)};
     scale = {scale.x * own.x, scale.y * own.y};
     double area = 0;
+    Size look = node.getSize();
+    // A label's lines stand out of its box when even its smallest font does not fit them, and all of them are painted.
+    if (const auto* label = dynamic_cast<const Label*>(&node))
+        look = {std::max(look.width, label->getLayout().size.width),
+                std::max(look.height, label->getLayout().size.height)};
     // A plain sprite is only filled in, but it is counted all the same.
     if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const Label*>(&node)) {
-        area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().width) * scale.x) *
-               std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().height) * scale.y);
+        area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(look.width) * scale.x) *
+               std::min(LONGEST_LOOK_SIDE, static_cast<double>(look.height) * scale.y);
     }
     for (const auto& child : node.getChildren()) area += lookArea(*child, scale, timelineScales);
     return area;

@@ -162,6 +162,21 @@ TEST_F(SceneFiles, NestedTimelineScalesMultiply) {
     }
 }
 
+// In a box one unit high, each label's lines, at the smallest font, stand hundreds of units out of it.
+TEST_F(SceneFiles, ALabelIsCountedByTheLinesThatItPaintsWhereTheyStandOutOfItsBox) {
+    std::string words;
+    for (int word = 0; word < 8000; ++word) words += "x ";
+    for (const auto& [count, refused] : {std::pair{1, false}, {40, true}}) {
+        std::string nodes;
+        for (int label = 0; label < count; ++label)
+            nodes += std::string{label ? ", " : ""} +
+                     R"({ "type": "label", "fontSize": 9, "size": [2000, 1], "text": ")" + words + R"(" })";
+        dataFolder.write("lines.csb", R"({ "nodes": [ { "name": "root", "children": [)" + nodes + "] } ] }");
+        EXPECT_EQ(load("lines.csb").find("root") == nullptr, refused) << count << " labels";
+        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << count << " labels";
+    }
+}
+
 TEST_F(SceneFiles, OfTheGameAllLoadWithoutAReport) {
     setAssetRoots(realAssets);
     const std::filesystem::path styles = fullPath("scene/styles.json");
