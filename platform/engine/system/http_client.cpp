@@ -143,14 +143,14 @@ public:
         HttpResponse response{request.url};
         response.tooLarge = tooLarge;
         if (refused) {
-            logDebug("http", request.url + ": not following a redirect where it may not go, or one too many");
+            logDebug("http", quoted(request.url) + ": not following a redirect where it may not go, or one too many");
         } else if (result == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
             response.status = static_cast<int>(status);
             response.body = std::move(received);
         } else {
-            logDebug("http", request.url + ": " + curl_easy_strerror(result));
+            logDebug("http", quoted(request.url) + ": " + curl_easy_strerror(result));
         }
         runOnMainThread([handler = std::exchange(handler, nullptr), response = std::move(response)] {
             if (handler) handler(response);

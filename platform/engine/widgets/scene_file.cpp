@@ -92,15 +92,17 @@ Label* makeText(const Properties& properties, Size defaultBox) {
     return create<Label>(properties.text("text"), style, properties.size("size", defaultBox));
 }
 
-// For each node that a timeline of the file scales, the largest scale that it sets. A track sets the node's own scale,
-// whatever the file gave it, and the scales of nodes inside one another multiply.
+// For each name of a node that a timeline of the file scales, the largest scale that it sets. A track sets the node's
+// own scale, whatever the file gave it, and the scales of nodes inside one another multiply. A track may name its node
+// by a path, which ends in the node's name; every node of that name is taken to be scaled so.
 std::map<std::string, float, std::less<>> largestTimelineScales(const Properties& timelines) {
     std::map<std::string, float, std::less<>> largest;
     for (const std::string& name : timelines.keys())
         for (const Properties& track : timelines.object(name).objects("tracks"))
             if (track.text("property") == "scale")
                 for (const Point key : track.points("keys")) {
-                    float& scale = largest[track.text("node")];
+                    const std::string path = track.text("node");
+                    float& scale = largest[path.substr(path.rfind('/') + 1)];
                     scale = std::max(scale, std::abs(key.y));
                 }
     return largest;
@@ -114,10 +116,15 @@ double lookArea(const Node& node, Point scale, const std::map<std::string, float
         own = {std::max(own.x, tracked->second), std::max(own.y, tracked->second)};
     scale = {scale.x * own.x, scale.y * own.y};
     double area = 0;
+    Size look = node.getSize();
+    // A label's lines stand out of its box when even its smallest font does not fit them, and all of them are painted.
+    if (const auto* label = dynamic_cast<const Label*>(&node))
+        look = {std::max(look.width, label->getLayout().size.width),
+                std::max(look.height, label->getLayout().size.height)};
     // A plain sprite is only filled in, but it is counted all the same.
     if (dynamic_cast<const Sprite*>(&node) || dynamic_cast<const Label*>(&node)) {
-        area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().width) * scale.x) *
-               std::min(LONGEST_LOOK_SIDE, static_cast<double>(node.getSize().height) * scale.y);
+        area = std::min(LONGEST_LOOK_SIDE, static_cast<double>(look.width) * scale.x) *
+               std::min(LONGEST_LOOK_SIDE, static_cast<double>(look.height) * scale.y);
     }
     for (const auto& child : node.getChildren()) area += lookArea(*child, scale, timelineScales);
     return area;

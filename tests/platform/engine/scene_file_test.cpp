@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/scene/missing.h"
@@ -134,26 +135,45 @@ TEST_F(SceneFiles, RefuseLooksThatWouldTakeGigabytesOnceDrawn) {
     EXPECT_THAT(takeMissingReports(), ElementsAre(HasSubstr("\"large.csb\" has pictures and texts too large to draw")));
 }
 
-// Twenty labels inside a chain of nodes that a timeline scales up by 1.8 each.
-std::string scaledChain(int length) {
+// Twenty labels inside a chain of nodes that a timeline scales up by 1.8 each, naming each node alone or by its path.
+std::string scaledChain(int length, bool byPath) {
     std::string nodes = R"({ "type": "label", "text": "x", "size": [100, 40] })";
     for (int label = 1; label < 20; ++label) nodes += R"(, { "type": "label", "text": "x", "size": [100, 40] })";
     std::string tracks;
-    for (int link = length - 1; link >= 0; --link) {
-        const std::string name = "link" + std::to_string(link);
-        nodes = R"({ "name": ")" + name + R"(", "children": [)" + nodes + "] }";
-        tracks += std::string{tracks.empty() ? "" : ", "} + R"({ "node": ")" + name +
+    std::string path = "root";
+    for (int link = 0; link < length; ++link) {
+        path += "/link" + std::to_string(link);
+        tracks += std::string{tracks.empty() ? "" : ", "} + R"({ "node": ")" +
+                  (byPath ? path : path.substr(path.rfind('/') + 1)) +
                   R"(", "property": "scale", "keys": [[0, 1], [1, 1.8]] })";
     }
+    for (int link = length - 1; link >= 0; --link)
+        nodes = R"({ "name": "link)" + std::to_string(link) + R"(", "children": [)" + nodes + "] }";
     return R"({ "nodes": [ { "name": "root", "children": [)" + nodes +
            R"(] } ], "timelines": { "grow": { "duration": 1, "tracks": [)" + tracks + "] } } }";
 }
 
 TEST_F(SceneFiles, NestedTimelineScalesMultiply) {
-    for (const auto& [length, refused] : {std::pair{3, false}, {14, true}}) {
-        dataFolder.write("chain.csb", scaledChain(length));
-        EXPECT_EQ(load("chain.csb").find("root") == nullptr, refused) << length << " links";
-        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << length << " links";
+    for (const auto& [length, byPath, refused] :
+         {std::tuple{3, false, false}, {14, false, true}, {3, true, false}, {14, true, true}}) {
+        dataFolder.write("chain.csb", scaledChain(length, byPath));
+        EXPECT_EQ(load("chain.csb").find("root") == nullptr, refused) << length << " links, by path " << byPath;
+        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << length << " links, by path " << byPath;
+    }
+}
+
+// In a box one unit high, each label's lines, at the smallest font, stand hundreds of units out of it.
+TEST_F(SceneFiles, ALabelIsCountedByTheLinesThatItPaintsWhereTheyStandOutOfItsBox) {
+    std::string words;
+    for (int word = 0; word < 8000; ++word) words += "x ";
+    for (const auto& [count, refused] : {std::pair{1, false}, {40, true}}) {
+        std::string nodes;
+        for (int label = 0; label < count; ++label)
+            nodes += std::string{label ? ", " : ""} +
+                     R"({ "type": "label", "fontSize": 9, "size": [2000, 1], "text": ")" + words + R"(" })";
+        dataFolder.write("lines.csb", R"({ "nodes": [ { "name": "root", "children": [)" + nodes + "] } ] }");
+        EXPECT_EQ(load("lines.csb").find("root") == nullptr, refused) << count << " labels";
+        EXPECT_EQ(takeMissingReports().size(), refused ? 1U : 0U) << count << " labels";
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include "platform/engine/base/log.h"
 #include "platform/engine/system/main_thread.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_data_folder.h"
@@ -153,6 +155,19 @@ TEST_F(Http, GivesNoReplyForWhatItCannotOrMustNotFetch) {
         EXPECT_EQ(response.body, "") << request.url;
     }
     EXPECT_TRUE(fetch({.url = server.url("/ok"), .sizeLimit = 10}).succeeded());
+}
+
+// An address may come from a downloaded catalogue, which can make it as long as it likes.
+TEST_F(Http, QuotesTheAddressOfARequestWithNoReplyInTheDebugLineAsOtherTextFromOutsideIs) {
+    setenv("HALVEX_DEBUG", "1", 1);
+    const std::string address = "http://127.0.0.1:1/" + std::string(200 << 10, 'a');
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fetch({address}).status, 0);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    // Debug lines are chosen once, at the first.
+    if (logged.empty()) GTEST_SKIP() << "debug lines were off before this test";
+    EXPECT_THAT(logged, testing::HasSubstr('"' + address.substr(0, LONGEST_QUOTE) + "...\""));
+    EXPECT_LT(logged.size(), 2 * LONGEST_QUOTE);
 }
 
 TEST_F(Http, SendsNothingToAServerWhoseCertificateIsNotTrusted) {
