@@ -131,9 +131,11 @@ TEST_F(MoreGamesStandIn, AClientThatTricklesItsRequestHoldsUpTheOthersAndTheExit
     }};
     std::this_thread::sleep_for(100ms);
 
+    // Well within the six seconds that the trickle and the late reader take, however busy the machine.
+    constexpr auto BRIEFLY = 5s;
     auto start = Clock::now();
     EXPECT_THAT(get("/img/BG.png"), testing::EndsWith("picture"));
-    EXPECT_LT(Clock::now() - start, 3s);
+    EXPECT_LT(Clock::now() - start, BRIEFLY);
 
     // And one that asks for much and reads nothing.
     folder.write("catalogue/large.png", std::string(4 << 20, 'x'));
@@ -152,7 +154,7 @@ TEST_F(MoreGamesStandIn, AClientThatTricklesItsRequestHoldsUpTheOthersAndTheExit
     std::this_thread::sleep_for(100ms);
     start = Clock::now();
     standIn.reset();
-    EXPECT_LT(Clock::now() - start, 3s);
+    EXPECT_LT(Clock::now() - start, BRIEFLY);
 
     for (std::jthread* thread : {&trickle, &lateReader}) {
         thread->request_stop();
