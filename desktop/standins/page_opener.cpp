@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/engine/base/file_utils.h"
 #include "platform/engine/base/log.h"
+#include "platform/engine/base/stable_hash.h"
 #include "platform/engine/system/config.h"
 #include "services/platform/service_url.h"
 
@@ -26,6 +30,60 @@ std::string fileAddress(const std::filesystem::path& file) {
     std::string address = "file://";
     for (const std::filesystem::path& name : file.relative_path()) address += '/' + queryValue(name.string());
     return address;
+}
+
+// For an attribute's value between double quotes.
+std::string escapedForHtml(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#39;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Where the pages that forward to a shipped page with a query are written: a folder of the process's own under
+// TMPDIR, made when first needed, which only the player's account may open. It stays when the game ends, since the
+// browser may read a page later than the opener returns. Empty if it cannot be made.
+const std::string& forwardingFolder() {
+    static const std::string folder = [] {
+        const char* temporary = std::getenv("TMPDIR");
+        std::string made = std::string{temporary && temporary[0] == '/' ? temporary : "/tmp"} + "/halvex-pages-XXXXXX";
+        if (mkdtemp(made.data())) return made;
+        engine::logError("pages",
+                         "cannot make a folder for the pages that forward: " + std::generic_category().message(errno));
+        return std::string{};
+    }();
+    return folder;
+}
+
+// Some openers, as GNOME's, take the query of a file's address for part of the file's name, and others drop it, so a
+// shipped page with a query is opened through a page of no query that sends the browser on to it. The same address
+// is written to the same file.
+std::optional<std::string> forwardingPage(const std::string& target) {
+    static std::mutex writing;
+    const std::lock_guard lock{writing};
+    if (forwardingFolder().empty()) return std::nullopt;
+    engine::StableHash hash;
+    hash.add(target);
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%016llx.html", static_cast<unsigned long long>(hash.value()));
+    const std::string file = forwardingFolder() + name;
+    const std::string to = escapedForHtml(target);
+    const std::string page =
+        "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"refresh\" content=\"0; url=" + to +
+        "\">\n<title>Halvex</title>\n<a href=\"" + to + "\">" + to + "</a>\n";
+    if (!engine::writeFileAtomically(file, engine::asBytes(page))) {
+        engine::logError("pages", "cannot write the page that forwards to " + engine::quoted(target));
+        return std::nullopt;
+    }
+    return fileAddress(file);
 }
 
 // None if the page is not among the assets. Any other address stays as it is.
@@ -42,7 +100,9 @@ std::optional<std::string> shippedPage(const std::string& url) {
         return std::nullopt;
     }
     std::error_code ignored;
-    return fileAddress(std::filesystem::absolute(file, ignored)) + url.substr(queryStart);
+    const std::string address = fileAddress(std::filesystem::absolute(file, ignored));
+    if (queryStart == url.size()) return address;
+    return forwardingPage(address + url.substr(queryStart));
 }
 
 // An opener may last as long as the browser that it starts, so it is waited for on a thread of its own, which holds

@@ -34,10 +34,24 @@ protected:
         eventually([&] {
             lines.clear();
             std::ifstream file{path("opened")};
-            for (std::string line; std::getline(file, line);) lines.push_back(line);
+            for (std::string line; std::getline(file, line);) lines.push_back(forwardedTo(line));
             return lines.size() >= count;
         });
         return lines;
+    }
+
+    // A shipped page with a query is opened through a page of no query that sends the browser on to it: where that
+    // one sends it, or the address itself if it is no such page.
+    static std::string forwardedTo(const std::string& address) {
+        constexpr std::string_view FILE_SCHEME = "file://";
+        if (!address.starts_with(FILE_SCHEME) || address.find("/halvex-pages-") == address.npos) return address;
+        EXPECT_EQ(address.find('?'), address.npos) << address;
+        const std::string page = engine::readTextFile(address.substr(FILE_SCHEME.size())).value_or("");
+        const std::string_view REFRESH = "http-equiv=\"refresh\" content=\"0; url=";
+        const size_t start = page.find(REFRESH);
+        if (start == page.npos) return "no forwarding in " + address;
+        const size_t from = start + REFRESH.size();
+        return page.substr(from, page.find('"', from) - from);
     }
 
     // The address of a page among the assets, as the same assets are found from here.

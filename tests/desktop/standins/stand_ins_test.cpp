@@ -212,6 +212,26 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
     EXPECT_EQ(opened, "1 https://store.example/$(id) ;?id=..%2Fa%26b\n");
 }
 
+// Openers take a file address's query for part of its name, or drop it, so a shipped page with a query is opened
+// through a page of no query that sends the browser on, with whatever the query holds written as text.
+TEST_F(StandInsTest, AShippedPageWithAQueryIsOpenedThroughAPageThatForwardsToIt) {
+    const std::string pipe = dataFolder.path("opened");
+    const std::string opener = dataFolder.write("opener", "#!/bin/sh\nprintf '%s' \"$1\" > '" + pipe + "'\n");
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
+    config::setText("standIns.opener", opener);
+    openUrl("asset://pages/app?id=\"><script>alert(1)</script>&x='");
+
+    std::string opened;
+    std::getline(std::ifstream{pipe}, opened, '\0');
+    ASSERT_TRUE(opened.starts_with("file:///")) << opened;
+    EXPECT_EQ(opened.find('?'), opened.npos) << opened;
+    const std::string page = readTextFile(opened.substr(7)).value_or("");
+    const std::string target =
+        "file://" + fullPath("pages/app.html") + "?id=&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;&amp;x=&#39;";
+    EXPECT_THAT(page, testing::HasSubstr("http-equiv=\"refresh\" content=\"0; url=" + target + "\""));
+    EXPECT_THAT(page, testing::Not(testing::HasSubstr("<script")));
+}
+
 // An address from outside, as an app's id in a catalogue makes one, is quoted in the log as any other outside text is.
 TEST_F(StandInsTest, APageThatIsNotOpenedIsQuotedAsOtherTextFromOutsideIs) {
     const std::string tail(200 << 10, 'a');
