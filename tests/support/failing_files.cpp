@@ -101,6 +101,18 @@ FailingOpens::FailingOpens(const std::string& file, Which which, int times) {
 
 FailingOpens::~FailingOpens() { opens.active = false; }
 
+namespace {
+
+int openUnlessItFails(Open* realOpen, const char* path, int flags, int mode) {
+    if (openFails(path, flags)) {
+        errno = EIO;
+        return -1;
+    }
+    return realOpen(path, flags, mode);
+}
+
+}  // namespace
+
 extern "C" {
 
 ssize_t read(int descriptor, void* bytes, size_t count) {
@@ -119,12 +131,8 @@ int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, int) : 0;
     va_end(arguments);
-    if (openFails(path, flags)) {
-        errno = EIO;
-        return -1;
-    }
     static Open* const realOpen = real<Open>("open");
-    return realOpen(path, flags, mode);
+    return openUnlessItFails(realOpen, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -132,12 +140,8 @@ int open64(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, int) : 0;
     va_end(arguments);
-    if (openFails(path, flags)) {
-        errno = EIO;
-        return -1;
-    }
     static Open* const realOpen64 = real<Open>("open64");
-    return realOpen64(path, flags, mode);
+    return openUnlessItFails(realOpen64, path, flags, mode);
 }
 
 }  // extern "C"
