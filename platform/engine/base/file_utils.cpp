@@ -320,18 +320,6 @@ std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     return std::nullopt;
 }
 
-std::optional<Bytes> readRegularFileEnd(const std::string& path, size_t count) {
-    if (entryAt(path) != Entry::RegularFile) return std::nullopt;
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    const std::optional<uintmax_t> size = file.isOpen() ? file.regularFileSize() : std::nullopt;
-    if (!size) return std::nullopt;
-    const uintmax_t start = *size > count ? *size - count : 0;
-    if (lseek(file.number(), static_cast<off_t>(start), SEEK_SET) < 0) return std::nullopt;
-    Bytes content;
-    if (file.readAll(content, count) != 0) return std::nullopt;
-    return content;
-}
-
 bool syncFolder(const std::string& folder) {
     const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     return opened.isOpen() && opened.sync();

@@ -92,8 +92,6 @@ unsigned namesOfFileAt(const std::string& path);
 // so nothing waits on it, and reads as nothing; so does a file that cannot be read or holds more than `limit` bytes.
 // Nothing is logged.
 std::optional<Bytes> readRegularFile(const std::string& path, size_t limit = NO_LIMIT);
-// The last `count` bytes of the regular file at the path, or all of it if it is shorter, read on the same terms.
-std::optional<Bytes> readRegularFileEnd(const std::string& path, size_t count);
 
 // Makes the names given, changed or removed in the folder outlast a power cut. Returns whether it could.
 bool syncFolder(const std::string& folder);
