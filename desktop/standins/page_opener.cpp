@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -53,9 +52,8 @@ std::string escapedForHtml(std::string_view text) {
 // browser may read a page later than the opener returns. Empty if it cannot be made.
 const std::string& forwardingFolder() {
     static const std::string folder = [] {
-        const char* temporary = std::getenv("TMPDIR");
-        std::string made = std::string{temporary && temporary[0] == '/' ? temporary : "/tmp"} + "/halvex-pages-XXXXXX";
-        if (mkdtemp(made.data())) return made;
+        std::string made = engine::makePrivateTemporaryFolder("halvex-pages");
+        if (!made.empty()) return made;
         engine::logError("pages",
                          "cannot make a folder for the pages that forward: " + std::generic_category().message(errno));
         return std::string{};

@@ -320,6 +320,13 @@ std::optional<Bytes> readRegularFile(const std::string& path, size_t limit) {
     return std::nullopt;
 }
 
+std::string makePrivateTemporaryFolder(std::string_view prefix) {
+    const char* chosen = std::getenv("TMPDIR");
+    std::string folder =
+        std::string{chosen && chosen[0] == '/' ? chosen : "/tmp"} + '/' + std::string{prefix} + "-XXXXXX";
+    return mkdtemp(folder.data()) ? folder : std::string{};
+}
+
 bool syncFolder(const std::string& folder) {
     const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     return opened.isOpen() && opened.sync();

@@ -93,6 +93,10 @@ unsigned namesOfFileAt(const std::string& path);
 // Nothing is logged.
 std::optional<Bytes> readRegularFile(const std::string& path, size_t limit = NO_LIMIT);
 
+// Makes a new folder that only the player's account may open, named PREFIX- and six random characters, under TMPDIR
+// when that is an absolute path, else under /tmp. Returns its path, or empty with errno set.
+std::string makePrivateTemporaryFolder(std::string_view prefix);
+
 // Makes the names given, changed or removed in the folder outlast a power cut. Returns whether it could.
 bool syncFolder(const std::string& folder);
 

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -169,9 +168,8 @@ std::optional<Bytes> imageOf(const StoredValues& values, uint32_t changeCount, u
 }
 
 int playBack(const Bytes& file, const Bytes& journal, Bytes& played) {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string folder = std::string{temporary && temporary[0] == '/' ? temporary : "/tmp"} + "/store-XXXXXX";
-    if (!mkdtemp(folder.data())) return errno;
+    const std::string folder = makePrivateTemporaryFolder("store");
+    if (folder.empty()) return errno;
     const std::string copy = folder + "/settings.db";
     int error = createFileAtomically(copy, file);
     if (!error) error = createFileAtomically(copy + "-journal", journal);
