@@ -43,6 +43,18 @@ class StandInsTest : public ScreenTest {
 protected:
     StandInsTest() { launchBlank(); }
 
+    // Sets an opener that runs the shell's command with $PIPE standing for a pipe, whose path is returned: reading it
+    // waits for the opener.
+    std::string openerWriting(const std::string& command) {
+        const std::string pipe = dataFolder.path("opened");
+        std::string script = command;
+        script.replace(script.find("$PIPE"), 5, "'" + pipe + "'");
+        const std::string opener = dataFolder.write("opener", "#!/bin/sh\n" + script + "\n");
+        EXPECT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
+        config::setText("standIns.opener", opener);
+        return pipe;
+    }
+
     void runLoader(AdLoader& loader) {
         for (int tick = 0; tick < 4; ++tick) {
             loader.progress();
@@ -194,10 +206,7 @@ TEST_F(StandInsTest, TheCloudClearsAwayWhatAKilledUploadLeftButNotOneUnderWay) {
 }
 
 TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
-    const std::string pipe = dataFolder.path("opened");
-    const std::string opener = dataFolder.write("opener", "#!/bin/sh\nprintf '%s %s\\n' $# \"$1\" > '" + pipe + "'\n");
-    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
-    config::setText("standIns.opener", opener);
+    const std::string pipe = openerWriting("printf '%s %s\\n' $# \"$1\" > $PIPE");
     config::setText("standIns.pages.share", "");
     config::setText("standIns.pages.makersStore", "");
 
@@ -215,10 +224,7 @@ TEST_F(StandInsTest, APageReachesTheOpenerAsOneArgumentAndOnlyWithAnAddress) {
 // Openers take a file address's query for part of its name, or drop it, so a shipped page with a query is opened
 // through a page of no query that sends the browser on, with whatever the query holds written as text.
 TEST_F(StandInsTest, AShippedPageWithAQueryIsOpenedThroughAPageThatForwardsToIt) {
-    const std::string pipe = dataFolder.path("opened");
-    const std::string opener = dataFolder.write("opener", "#!/bin/sh\nprintf '%s' \"$1\" > '" + pipe + "'\n");
-    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
-    config::setText("standIns.opener", opener);
+    const std::string pipe = openerWriting("printf '%s' \"$1\" > $PIPE");
     openUrl("asset://pages/app?id=\"><script>alert(1)</script>&x='");
 
     std::string opened;
@@ -245,10 +251,7 @@ TEST_F(StandInsTest, APageThatIsNotOpenedIsQuotedAsOtherTextFromOutsideIs) {
 }
 
 TEST_F(StandInsTest, AnOpenerIsWaitedForAsSoonAsItEnds) {
-    const std::string pipe = dataFolder.path("opened");
-    const std::string opener = dataFolder.write("opener", "#!/bin/sh\necho $$ > '" + pipe + "'\n");
-    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRWXU) | chmod(opener.c_str(), S_IRWXU), 0);
-    config::setText("standIns.opener", opener);
+    const std::string pipe = openerWriting("echo $$ > $PIPE");
     openUrl("https://example.com/");
 
     pid_t openerId = 0;
